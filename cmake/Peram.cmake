@@ -1,0 +1,63 @@
+# One OBJECT library per source folder; every .cpp in the folder belongs to it.
+# The objects of all folders are linked into one shared library, so that the
+# static registration objects of the stored classes survive linking.
+set(PERAM_WARNINGS -Wall -Wextra)
+
+function(peram_folder_library name)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_library(${name} OBJECT ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${PERAM_WARNINGS})
+  target_link_libraries(${name} PUBLIC PkgConfig::OSG ${wxWidgets_LIBRARIES} OpenGL::GL)
+  target_precompile_headers(${name} REUSE_FROM peram_pch)
+  set_property(GLOBAL APPEND PROPERTY PERAM_FOLDER_LIBRARIES ${name})
+endfunction()
+
+# A GoogleTest executable from every *Test.cpp of one tests/ folder, registered
+# with CTest under the given label. Files named *GuiTest.cpp form a second
+# executable labelled "gui", *RenderTest.cpp one labelled "render".
+function(peram_test_folder area)
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  set(_unit) 
+  set(_gui)
+  set(_render)
+  foreach(f ${_all})
+    if(f MATCHES "GuiTest\\.cpp$")
+      list(APPEND _gui ${f})
+    elseif(f MATCHES "RenderTest\\.cpp$")
+      list(APPEND _render ${f})
+    else()
+      list(APPEND _unit ${f})
+    endif()
+  endforeach()
+  foreach(kind unit gui render)
+    if(_${kind})
+      set(_exe test_${area}_${kind})
+      add_executable(${_exe} ${_${kind}})
+      target_compile_options(${_exe} PRIVATE ${PERAM_WARNINGS})
+      target_link_libraries(${_exe} PRIVATE peram_core peram_testsupport GTest::gtest GTest::gmock)
+      if(kind STREQUAL "unit")
+        target_link_libraries(${_exe} PRIVATE peram_testmain_unit)
+      else()
+        target_link_libraries(${_exe} PRIVATE peram_testmain_gui)
+      endif()
+      target_precompile_headers(${_exe} REUSE_FROM peram_testpch)
+      set_target_properties(${_exe} PROPERTIES BUILD_RPATH "$<TARGET_FILE_DIR:peram_core>")
+      set(_label ${kind})
+      if(area STREQUAL "e2e")
+        set(_label e2e)
+      endif()
+      add_test(NAME ${area}_${kind} COMMAND ${_exe})
+      if(_label STREQUAL "e2e")
+        # Real windows on one display: one at a time.
+        set_tests_properties(${area}_${kind} PROPERTIES RUN_SERIAL TRUE)
+      endif()
+      set_tests_properties(${area}_${kind} PROPERTIES LABELS ${_label}
+        ENVIRONMENT "PERAM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PERAM_BINARY_DIR=${PROJECT_BINARY_DIR};PERAM_BIN=$<TARGET_FILE:peram>"
+        TIMEOUT 900)
+    endif()
+  endforeach()
+endfunction()

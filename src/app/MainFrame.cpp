@@ -1,0 +1,110 @@
+#include "app/MainFrame.h"
+
+#include "app/Menu.h"
+#include "scene/SceneManager.h"
+
+#include <OpenThreads/Thread>
+
+MainFrame* MainFrame::instance = nullptr;
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_IDLE(MainFrame::onIdle)
+    EVT_MENU(ID_OPEN_MODEL, MainFrame::onMenuCommand)
+    EVT_MENU(ID_ADD_MODEL, MainFrame::onMenuCommand)
+    EVT_MENU(ID_EXPORT_MODEL, MainFrame::onMenuCommand)
+    EVT_MENU(ID_SWITCH_MANAGER, MainFrame::onMenuCommand)
+    EVT_MENU(ID_TIME_SLIDER, MainFrame::onMenuCommand)
+    EVT_MENU(ID_EXPORT_NARRATIVE, MainFrame::onMenuCommand)
+    EVT_MENU(ID_IMPORT_NARRATIVE, MainFrame::onMenuCommand)
+    EVT_MENU(ID_EXPORT_RESOURCES, MainFrame::onMenuCommand)
+    EVT_MENU(ID_IMPORT_RESOURCES, MainFrame::onMenuCommand)
+    EVT_MENU(ID_NAVIGATION_SETTINGS, MainFrame::onMenuCommand)
+    EVT_MENU(ID_FONTS_AND_COLORS, MainFrame::onMenuCommand)
+    EVT_MENU(ID_CONTENT_CREATOR, MainFrame::onMenuCommand)
+    EVT_MENU(ID_IMAGE_MAKER, MainFrame::onMenuCommand)
+    EVT_MENU(ID_MOVIE_MAKER, MainFrame::onMenuCommand)
+    EVT_MENU(ID_ABOUT, MainFrame::onMenuCommand)
+    EVT_MENU(ID_CURRENT_COORDINATE, MainFrame::onMenuCommand)
+    EVT_MENU(ID_MODEL_INFORMATION, MainFrame::onMenuCommand)
+    EVT_MENU(wxID_EXIT, MainFrame::onQuit)
+    EVT_CLOSE(MainFrame::onClose)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+    : wxFrame(parent, wxID_ANY, title, pos, size, style, "frame"), pacer(osg::Timer::instance()->tick())
+{
+}
+
+MainFrame::~MainFrame()
+{
+    viewer = nullptr;
+    if (instance == this) instance = nullptr;
+}
+
+void MainFrame::setViewer(BexaViewer* v)
+{
+    if (viewer.get() == v) return;
+    viewer = v;
+}
+
+bool MainFrame::renderStep()
+{
+    // No viewer yet (a command-line model's message box runs before the viewer is handed
+    // over), or nothing to draw into: wait for the next event instead of spinning.
+    if (!viewer.valid() || !viewer->isRealized()) return false;
+    // A modal dialog opened from inside a frame runs a nested event loop: never start a
+    // frame inside a frame, but keep the loop alive.
+    if (_inFrame) return true;
+
+    const osg::Timer_t now = osg::Timer::instance()->tick();
+    const unsigned int sleep = _frameCap ? pacer.decide(now) : 0;
+    if (sleep > 0)
+    {
+        OpenThreads::Thread::microSleep(sleep);
+        return true;
+    }
+    _inFrame = true;
+    viewer->frame();
+    _inFrame = false;
+    ++_framesRendered;
+    return true;
+}
+
+void MainFrame::onIdle(wxIdleEvent& event)
+{
+    if (renderStep()) event.RequestMore();
+}
+
+void MainFrame::onMenuCommand(wxCommandEvent& event)
+{
+    if (!sceneManager) return;
+    switch (event.GetId())
+    {
+    case ID_OPEN_MODEL: sceneManager->openModel(); break;
+    case ID_ADD_MODEL: sceneManager->addModel(); break;
+    case ID_EXPORT_MODEL: sceneManager->exportModel(); break;
+    case ID_SWITCH_MANAGER: sceneManager->showSwitchManager(); break;
+    case ID_TIME_SLIDER: sceneManager->showTimeSlider(); break;
+    case ID_EXPORT_NARRATIVE: sceneManager->exportNarrative(); break;
+    case ID_IMPORT_NARRATIVE: sceneManager->importNarrative(); break;
+    case ID_EXPORT_RESOURCES: sceneManager->exportEmbeddedResources(); break;
+    case ID_IMPORT_RESOURCES: sceneManager->importEmbeddedResources(); break;
+    case ID_NAVIGATION_SETTINGS: sceneManager->showNavigationSettings(); break;
+    case ID_CONTENT_CREATOR: sceneManager->showContentCreator(); break;
+    case ID_FONTS_AND_COLORS: sceneManager->showFontsAndColors(); break;
+    case ID_IMAGE_MAKER: sceneManager->showImageMaker(); break;
+    case ID_MOVIE_MAKER: sceneManager->showMovieMaker(); break;
+    case ID_ABOUT: sceneManager->showAbout(); break;
+    case ID_CURRENT_COORDINATE: sceneManager->showCurrentCoordinate(); break;
+    case ID_MODEL_INFORMATION: sceneManager->showModelInformation(); break;
+    default: break;
+    }
+}
+
+void MainFrame::onQuit(wxCommandEvent&) { Close(true); }
+
+void MainFrame::onClose(wxCloseEvent& event)
+{
+    if (sceneManager) sceneManager->closeSwitchManager();
+    event.Skip();
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "app/FramePacer.h"
+#include "scene/BexaViewer.h"
+
+#include <osg/ref_ptr>
+#include <wx/frame.h>
+
+class SceneManager;
+
+/** The main window: menu bar, the OpenGL view, and the idle-driven render loop. */
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+              long style = wxDEFAULT_FRAME_STYLE);
+    ~MainFrame() override;
+
+    /** The one main frame. */
+    static MainFrame* instance;
+
+    void setViewer(BexaViewer* viewer);
+    BexaViewer* getViewer() const { return viewer.get(); }
+    void setSceneManager(SceneManager* manager) { sceneManager = manager; }
+
+    void onIdle(wxIdleEvent& event);
+    void onClose(wxCloseEvent& event);
+    void onQuit(wxCommandEvent& event);
+    void onMenuCommand(wxCommandEvent& event);
+
+    /** Runs one render-loop step as an idle event would; true when more idle events are wanted. */
+    bool renderStep();
+    /** Frames rendered so far. */
+    unsigned long framesRendered() const { return _framesRendered; }
+    /** Switches the frame cap off (benchmarks compare the cost per frame with and without it). */
+    void setFrameCap(bool on) { _frameCap = on; }
+
+private:
+    osg::ref_ptr<BexaViewer> viewer;
+    SceneManager* sceneManager = nullptr;
+    FramePacer pacer;
+    bool _inFrame = false;
+    bool _frameCap = true;
+    unsigned long _framesRendered = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,209 @@
+#include "app/OSGCanvas.h"
+
+#include "app/GraphicsWindowWX.h"
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+
+wxBEGIN_EVENT_TABLE(OSGCanvas, wxGLCanvas)
+    EVT_SIZE(OSGCanvas::onSize)
+    EVT_PAINT(OSGCanvas::onPaint)
+    EVT_ERASE_BACKGROUND(OSGCanvas::onEraseBackground)
+    EVT_KEY_DOWN(OSGCanvas::onKeyDown)
+    EVT_KEY_UP(OSGCanvas::onKeyUp)
+    EVT_ENTER_WINDOW(OSGCanvas::onMouseEnter)
+    EVT_LEFT_DOWN(OSGCanvas::onMouseDown)
+    EVT_MIDDLE_DOWN(OSGCanvas::onMouseDown)
+    EVT_RIGHT_DOWN(OSGCanvas::onMouseDown)
+    EVT_LEFT_DCLICK(OSGCanvas::onMouseDoubleClick)
+    EVT_LEFT_UP(OSGCanvas::onMouseUp)
+    EVT_MIDDLE_UP(OSGCanvas::onMouseUp)
+    EVT_RIGHT_UP(OSGCanvas::onMouseUp)
+    EVT_MOTION(OSGCanvas::onMouseMotion)
+    EVT_MOUSEWHEEL(OSGCanvas::onMouseWheel)
+wxEND_EVENT_TABLE()
+
+std::vector<int> OSGCanvas::attributeList(bool multisample)
+{
+    std::vector<int> list = {WX_GL_DOUBLEBUFFER, WX_GL_RGBA, WX_GL_DEPTH_SIZE, 8, WX_GL_STENCIL_SIZE, 8};
+    if (multisample)
+    {
+        list.push_back(WX_GL_SAMPLE_BUFFERS);
+        list.push_back(1);
+        list.push_back(WX_GL_SAMPLES);
+        list.push_back(4);
+    }
+    list.push_back(0);
+    return list;
+}
+
+OSGCanvas::OSGCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                     const wxString& name, const int* attributes)
+    : wxGLCanvas(parent, id, attributes, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name),
+      _savedCursor(wxCURSOR_ARROW),
+      _initialWidth(size.GetWidth()),
+      _initialHeight(size.GetHeight())
+{
+    // The toolkit on this platform has no canvas constructor that makes its own context.
+    _context = new wxGLContext(this);
+}
+
+OSGCanvas::~OSGCanvas()
+{
+    if (_graphicsWindow.valid()) _graphicsWindow->detachCanvas();
+    _graphicsWindow = nullptr;
+    delete _context;
+}
+
+void OSGCanvas::setGraphicsWindow(GraphicsWindowWX* window) { _graphicsWindow = window; }
+
+GraphicsWindowWX* OSGCanvas::getGraphicsWindow() const { return _graphicsWindow.get(); }
+
+bool OSGCanvas::makeCurrent()
+{
+    if (!_context || !isDrawable()) return false;
+    return SetCurrent(*_context);
+}
+
+bool OSGCanvas::isDrawable() const { return IsShownOnScreen() && GetXWindow() != 0; }
+
+void OSGCanvas::useCursor(bool on)
+{
+    if (on)
+    {
+        SetCursor(_savedCursor);
+        return;
+    }
+    _savedCursor = GetCursor();
+    if (!_savedCursor.IsOk()) _savedCursor = wxCursor(wxCURSOR_ARROW);
+    wxImage image(1, 1);
+    image.SetRGB(0, 0, 0, 0, 0);
+    image.SetMaskColour(0, 0, 0);
+    SetCursor(wxCursor(image));
+}
+
+void OSGCanvas::onSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!_graphicsWindow.valid()) return;
+    const wxSize client = GetClientSize();
+    _graphicsWindow->getEventQueue()->windowResize(0, 0, client.GetWidth(), client.GetHeight());
+    _graphicsWindow->resized(0, 0, client.GetWidth(), client.GetHeight());
+}
+
+void OSGCanvas::onPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (_firstPaint)
+    {
+        _firstPaint = false;
+        // Make the frame's client area exactly the view's size, whatever the borders and the
+        // menu bar take.
+        if (GetParent()) GetParent()->SetClientSize(_initialWidth, _initialHeight);
+    }
+}
+
+int OSGCanvas::translateKey(int keyCode, bool shift)
+{
+    switch (keyCode)
+    {
+    case WXK_SHIFT: return osgGA::GUIEventAdapter::KEY_Shift_L;
+    case WXK_ALT: return osgGA::GUIEventAdapter::KEY_Alt_L;
+    case WXK_CONTROL: return osgGA::GUIEventAdapter::KEY_Control_L;
+    default: break;
+    }
+    if (keyCode >= 'A' && keyCode <= 'Z') return shift ? keyCode : keyCode + 32;
+    return keyCode;
+}
+
+namespace
+{
+// The key to queue for a toolkit key event. Punctuation arrives as its unshifted key code
+// ('=' for '+'), so printable non-letter keys are taken from the event's character.
+int queuedKey(const wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (code >= 'A' && code <= 'Z') return OSGCanvas::translateKey(code, event.ShiftDown());
+    const wxChar unicode = event.GetUnicodeKey();
+    if (unicode != WXK_NONE && unicode > 32 && unicode < 127 && !(unicode >= 'A' && unicode <= 'Z') &&
+        !(unicode >= 'a' && unicode <= 'z'))
+        return static_cast<int>(unicode);
+    return OSGCanvas::translateKey(code, event.ShiftDown());
+}
+
+std::map<int, int>& pressedKeys()
+{
+    static std::map<int, int> keys;
+    return keys;
+}
+}
+
+void OSGCanvas::onKeyDown(wxKeyEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    const int key = queuedKey(event);
+    // The release must carry the key that the press queued, even if Shift went up first.
+    pressedKeys()[event.GetKeyCode()] = key;
+    _graphicsWindow->getEventQueue()->keyPress(key);
+}
+
+void OSGCanvas::onKeyUp(wxKeyEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    int key = queuedKey(event);
+    std::map<int, int>::iterator pressed = pressedKeys().find(event.GetKeyCode());
+    if (pressed != pressedKeys().end())
+    {
+        key = pressed->second;
+        pressedKeys().erase(pressed);
+    }
+    _graphicsWindow->getEventQueue()->keyRelease(key);
+}
+
+void OSGCanvas::onMouseDown(wxMouseEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    _graphicsWindow->getEventQueue()->mouseButtonPress(static_cast<float>(event.GetX()), static_cast<float>(event.GetY()),
+                                                       event.GetButton());
+}
+
+void OSGCanvas::onMouseDoubleClick(wxMouseEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    // The toolkit sends its own release after the double click, so none is added here.
+    _graphicsWindow->getEventQueue()->mouseDoubleButtonPress(static_cast<float>(event.GetX()),
+                                                             static_cast<float>(event.GetY()), event.GetButton());
+}
+
+void OSGCanvas::onMouseUp(wxMouseEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    _graphicsWindow->getEventQueue()->mouseButtonRelease(static_cast<float>(event.GetX()),
+                                                         static_cast<float>(event.GetY()), event.GetButton());
+}
+
+void OSGCanvas::onMouseMotion(wxMouseEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    _graphicsWindow->getEventQueue()->mouseMotion(static_cast<float>(event.GetX()), static_cast<float>(event.GetY()));
+}
+
+int OSGCanvas::wheelDirection(int rotation, int delta, int linesPerAction, bool horizontal)
+{
+    if (horizontal || delta == 0) return 0;
+    const int n = (rotation / delta) * linesPerAction;
+    if (n > 0) return 1;
+    if (n < 0) return -1;
+    return 0;
+}
+
+void OSGCanvas::onMouseWheel(wxMouseEvent& event)
+{
+    if (!_graphicsWindow.valid()) return;
+    const int direction = wheelDirection(event.GetWheelRotation(), event.GetWheelDelta(), event.GetLinesPerAction(),
+                                         event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL);
+    if (direction > 0)
+        _graphicsWindow->getEventQueue()->mouseScroll(osgGA::GUIEventAdapter::SCROLL_UP);
+    else if (direction < 0)
+        _graphicsWindow->getEventQueue()->mouseScroll(osgGA::GUIEventAdapter::SCROLL_DOWN);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <osg/ref_ptr>
+#include <wx/glcanvas.h>
+
+class GraphicsWindowWX;
+
+/** The OpenGL view: owns the context, turns the toolkit's size, paint, key and mouse events
+    into scene-graph events, and hides or shows the pointer. */
+class OSGCanvas : public wxGLCanvas
+{
+public:
+    OSGCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+              const wxString& name, const int* attributes);
+    ~OSGCanvas() override;
+
+    /** The OpenGL attribute list: double-buffered RGBA, 8-bit depth and stencil, and 4 samples
+        when the display offers them. */
+    static std::vector<int> attributeList(bool multisample);
+
+    void setGraphicsWindow(GraphicsWindowWX* window);
+    GraphicsWindowWX* getGraphicsWindow() const;
+
+    /** Makes the canvas's own context current; false when it could not. */
+    bool makeCurrent();
+    /** Whether the canvas has an X window to draw into and is shown. */
+    bool isDrawable() const;
+
+    /** Shows the saved cursor, or saves the current one and hides the pointer. */
+    void useCursor(bool on);
+
+    void onSize(wxSizeEvent& event);
+    void onPaint(wxPaintEvent& event);
+    void onEraseBackground(wxEraseEvent&) {}
+    void onKeyDown(wxKeyEvent& event);
+    void onKeyUp(wxKeyEvent& event);
+    void onMouseEnter(wxMouseEvent&) {}
+    void onMouseDown(wxMouseEvent& event);
+    void onMouseDoubleClick(wxMouseEvent& event);
+    void onMouseUp(wxMouseEvent& event);
+    void onMouseMotion(wxMouseEvent& event);
+    void onMouseWheel(wxMouseEvent& event);
+
+    /** The key that a toolkit key event puts into the event queue. */
+    static int translateKey(int keyCode, bool shift);
+    /** Scroll motions of one wheel event: +1 up, -1 down, 0 none (less than a notch, or a
+        horizontal wheel). */
+    static int wheelDirection(int rotation, int delta, int linesPerAction, bool horizontal);
+
+private:
+    osg::ref_ptr<GraphicsWindowWX> _graphicsWindow;
+    wxCursor _savedCursor;
+    bool _firstPaint = true;
+    int _initialWidth;
+    int _initialHeight;
+    wxGLContext* _context = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <wx/app.h>
+
+#include <string>
+#include <vector>
+
+class SceneManager;
+
+/** The application object: start-up, the event loop's owner, and shut-down. */
+class wxOsgApp : public wxApp
+{
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+    /** The process arguments exactly as the process got them (bytes, UTF-8 on this
+        platform); the toolkit's own copy loses every non-ASCII character under the C locale. */
+    static void setRawArguments(int argc, char** argv);
+
+    SceneManager* sceneManager = nullptr;
+
+private:
+    /** The arguments as UTF-8 strings, the program name first. */
+    std::vector<std::string> argumentsAsUtf8() const;
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include <fstream>
+#include <string>
+
+/** Writes a file so that a failure never destroys the previous one: the content goes to a
+    temporary file in the target's folder (with the target's extension, so that writers that
+    choose the format by name still work), which replaces the target only after it was
+    written and closed without error. */
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const std::string& target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    /** Creates the temporary file; false when the target's folder cannot take it. */
+    bool create();
+    /** The temporary file's path, for writers that open files by name. */
+    const std::string& temporaryPath() const { return _temporary; }
+    /** A binary stream on the temporary file (opened on first use). */
+    std::ofstream& stream();
+    /** Closes the stream, checks it, and renames the temporary file over the target.
+        On any failure the temporary file is removed and the target is untouched. */
+    bool commit();
+
+private:
+    std::string _target;
+    std::string _temporary;
+    std::ofstream _stream;
+    bool _committed = false;
+};

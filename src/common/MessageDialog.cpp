@@ -1,0 +1,20 @@
+#include "common/MessageDialog.h"
+
+#include "common/DialogScript.h"
+#include "common/Utf8.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+bool MessageDialog::show(const std::string& text, MessageKind kind)
+{
+    if (DialogScript* script = DialogScript::active())
+        return script->take({"message", text, static_cast<int>(kind)}).accept;
+
+    const long style = (kind == MESSAGE_YES_NO ? wxYES_NO : wxOK) | wxCENTRE;
+    wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxGetTranslation(toWx(text)),
+                           wxGetTranslation(wxString("Peram message")), style);
+    const int answer = dialog.ShowModal();
+    return answer == wxID_OK || answer == wxID_YES;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+class wxProgressDialog;
+
+/** An application-modal "please wait" window titled "Peram" around a long synchronous operation. */
+class ProgressDialog
+{
+public:
+    ProgressDialog() = default;
+    virtual ~ProgressDialog();
+    ProgressDialog(const ProgressDialog&) = delete;
+    ProgressDialog& operator=(const ProgressDialog&) = delete;
+
+    /** Creates and shows the window with the message. */
+    void open(const std::string& message);
+    /** Hides and destroys the window. */
+    void close();
+
+private:
+    wxProgressDialog* _dialog = nullptr;
+    bool _scripted = false;
+};

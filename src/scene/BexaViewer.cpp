@@ -1,0 +1,8 @@
+#include "scene/BexaViewer.h"
+
+BexaViewer* BexaViewer::instance = nullptr;
+
+BexaViewer::~BexaViewer()
+{
+    if (instance == this) instance = nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <osg/Node>
+#include <osg/ref_ptr>
+
+#include <string>
+
+/** Reads model files without trusting them: a damaged file gives an error, never a crash,
+    a hang or an exhausted memory. */
+class ModelFileReader
+{
+public:
+    enum Status
+    {
+        READ_OK,
+        OPEN_FAILED, ///< the file could not be opened for reading
+        READ_FAILED  ///< the file was opened but did not give a node
+    };
+
+    struct Result
+    {
+        Status status = READ_FAILED;
+        osg::ref_ptr<osg::Node> node;
+        std::string detail; ///< what went wrong, for the diagnostics
+    };
+
+    /** Reads the program's own format: the binary scene-graph stream. */
+    static Result readPeram(const std::string& path);
+    /** Reads any other format through the library's plug-ins. */
+    static Result readWithPlugins(const std::string& path);
+    /** Whether the file can be opened for reading. */
+    static bool canOpen(const std::string& path);
+    /** Chooses by the file's extension. */
+    static Result read(const std::string& path);
+};

@@ -1,0 +1,427 @@
+#include "scene/SceneManager.h"
+
+#include "common/AtomicFileWriter.h"
+#include "common/FileNameHelpers.h"
+#include "common/GenericFileDialog.h"
+#include "common/MessageDialog.h"
+#include "common/ProgressDialog.h"
+#include "navigation/BexaKeySwitchMatrixManipulator.h"
+#include "navigation/BexaManipulator.h"
+#include "navigation/DomaManipulator.h"
+#include "navigation/ObjectManipulator.h"
+#include "scene/ExternalReferenceVisitor.h"
+#include "scene/ModelFileReader.h"
+#include "scene/ModelPreparationVisitor.h"
+#include "scene/SecretInput.h"
+
+#include <osg/ArgumentParser>
+#include <osg/DisplaySettings>
+#include <osgDB/AuthenticationMap>
+#include <osgDB/FileNameUtils>
+#include <osgDB/Registry>
+#include <osgDB/WriteFile>
+#include <osgGA/AnimationPathManipulator>
+#include <osgGA/StateSetManipulator>
+#include <osgViewer/ViewerEventHandlers>
+
+#include <iostream>
+#include <sstream>
+
+SceneManager* SceneManager::instance = nullptr;
+
+namespace
+{
+const char* const kLoadWildcard =
+    "(*.peram; *.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae)|*.peram;*.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae|All files (*.*)|*.*";
+const char* const kExportWildcard =
+    "Peram files (*.peram)|*.peram|IVE files (*.ive)|*.ive|OSG files (*.osg)|*.osg|OSGB files (*.osgb)|*.osgb|"
+    "OSGT files (*.osgt)|*.osgt|All files (*.*)|*.*";
+
+void showMessage(const std::string& text)
+{
+    MessageDialog dialog;
+    dialog.show(text, MESSAGE_OK);
+}
+
+// A recorded camera path counts as read only when the file opened and gave at least one
+// control point (the library's manipulator calls itself valid even for a missing file).
+bool hasControlPoints(osgGA::AnimationPathManipulator& manipulator)
+{
+    osg::AnimationPath* path = manipulator.getAnimationPath();
+    return path && !path->getTimeControlPointMap().empty();
+}
+
+// The root that a load makes the model root: a root that is not a plain group (a geode, a
+// drawable, a transform, a level-of-detail node) is wrapped in one, since children that the
+// managers add under it would otherwise be dropped or misplaced when the model is written.
+osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
+{
+    if (std::string(node->libraryName()) == "osg" && std::string(node->className()) == "Group") return node;
+    osg::ref_ptr<osg::Group> group = new osg::Group;
+    group->addChild(node);
+    return group;
+}
+}
+
+SceneManager::SceneManager() = default;
+
+SceneManager::~SceneManager()
+{
+    if (instance == this) instance = nullptr;
+    viewer = nullptr;
+    modelRoot = nullptr;
+    currentModelPath.clear();
+}
+
+int SceneManager::setUpViewer(int& argc, char** argv)
+{
+    osg::ArgumentParser arguments(&argc, argv);
+    osg::ApplicationUsage* usage = arguments.getApplicationUsage();
+    usage->setApplicationName(arguments.getApplicationName());
+    usage->setDescription(arguments.getApplicationName() +
+                          " is the standard OpenSceneGraph example which loads and visualises 3d models.");
+    usage->setCommandLineUsage(arguments.getApplicationName() + " [options] filename ...");
+    usage->addCommandLineOption("--image <filename>", "Load an image and render it on a quad", "");
+    usage->addCommandLineOption("--dem <filename>", "Load an image/DEM and render it on a HeightField", "");
+    usage->addCommandLineOption("--login <url> <username> <password>",
+                                "Provide authentication information for http file access.", "");
+
+    osg::DisplaySettings::instance()->setNumMultiSamples(4);
+
+    viewer = new BexaViewer(arguments);
+    BexaViewer::instance = viewer.get();
+
+    const osg::ApplicationUsage::Type help = arguments.readHelpType();
+    if (help != osg::ApplicationUsage::NO_HELP)
+    {
+        usage->write(std::cout, help, 80, false);
+        return 1;
+    }
+    if (arguments.errors())
+    {
+        arguments.writeErrorMessages(std::cout);
+        return 1;
+    }
+
+    // "--login url user password": the first occurrence registers the authentication, later
+    // ones are consumed. A password of "-" is read from standard input without echo; the
+    // password is never written anywhere.
+    std::string url, user, password;
+    bool registered = false;
+    while (arguments.read("--login", url, user, password))
+    {
+        if (registered) continue;
+        if (password == "-") password = readSecretLine();
+        osgDB::AuthenticationMap* map = new osgDB::AuthenticationMap;
+        osgDB::Registry::instance()->setAuthenticationMap(map);
+        map->addAuthenticationDetails(url, new osgDB::AuthenticationDetails(user, password));
+        registered = true;
+    }
+    password.assign(password.size(), '\0');
+
+    osg::ref_ptr<BexaKeySwitchMatrixManipulator> keySwitch = new BexaKeySwitchMatrixManipulator(viewer.get());
+    keySwitch->setAutoComputeHomePosition(false);
+    keySwitch->addNavigationManipulator('1', "Bexa", new BexaManipulator, true);
+    keySwitch->addNavigationManipulator('2', "Doma", new DomaManipulator, true);
+    keySwitch->addNavigationManipulator('3', "Terrain", new ObjectManipulator, true);
+    keySwitch->selectManipulatorByIndex(0);
+
+    int pathKey = '8';
+    std::string pathFile;
+    while (arguments.read("-p", pathFile))
+    {
+        osg::ref_ptr<osgGA::AnimationPathManipulator> path = new osgGA::AnimationPathManipulator(pathFile);
+        if (!hasControlPoints(*path))
+        {
+            OSG_WARN << "Camera path " << pathFile << " could not be read." << std::endl;
+            continue;
+        }
+        const unsigned int index = keySwitch->getNumMatrixManipulators();
+        keySwitch->addNavigationManipulator(pathKey, "Path", path.get(), true);
+        keySwitch->selectManipulatorByIndex(index);
+        ++pathKey;
+    }
+    viewer->setCameraManipulator(keySwitch.get(), true);
+
+    osg::ref_ptr<osgGA::StateSetManipulator> stateSet =
+        new osgGA::StateSetManipulator(viewer->getCamera()->getOrCreateStateSet());
+    stateSet->setLightingEnabled(true);
+    stateSet->setLightingEnabled(false);
+    stateSet->setKeyEventToggleBackfaceCulling('B');
+    stateSet->setKeyEventToggleLighting('L');
+    stateSet->setKeyEventToggleTexturing('X');
+    stateSet->setKeyEventCyclePolygonMode('W');
+    viewer->addEventHandler(stateSet.get());
+
+    osg::ref_ptr<osgViewer::WindowSizeHandler> windowSize = new osgViewer::WindowSizeHandler;
+    windowSize->setKeyEventToggleFullscreen('F');
+    viewer->addEventHandler(windowSize.get());
+
+    osg::ref_ptr<osgViewer::StatsHandler> stats = new osgViewer::StatsHandler;
+    stats->setKeyEventTogglesOnScreenStats('S');
+    stats->setKeyEventPrintsOutStats('P');
+    viewer->addEventHandler(stats.get());
+
+    viewer->addEventHandler(new osgViewer::HelpHandler(arguments.getApplicationUsage()));
+    viewer->addEventHandler(new osgViewer::RecordCameraPathHandler("saved_animation.path", 25.0f));
+
+    osg::ref_ptr<osgViewer::LODScaleHandler> lodScale = new osgViewer::LODScaleHandler;
+    lodScale->setKeyEventDecreaseLODScale('-');
+    lodScale->setKeyEventIncreaseLODScale('+');
+    viewer->addEventHandler(lodScale.get());
+
+    viewer->addEventHandler(new osgViewer::ScreenCaptureHandler(nullptr, 1));
+
+    osg::Camera* camera = viewer->getCamera();
+    camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    camera->setProjectionMatrixAsPerspective(55.0, 1.6, 1.0, 5000.0);
+    return 0;
+}
+
+int SceneManager::initScene(int argc, char** argv)
+{
+    osg::ArgumentParser arguments(&argc, argv);
+
+    osg::ref_ptr<osg::Group> emptyRoot = new osg::Group;
+    emptyRoot->setNodeMask(2);
+    modelRoot = emptyRoot;
+
+    osg::ref_ptr<osg::Group> sceneRoot = new osg::Group;
+    viewer->setSceneData(sceneRoot.get());
+    sceneRoot->addChild(modelRoot.get());
+
+    for (int i = 1; i < arguments.argc(); ++i)
+        if (arguments[i][0] != '-') loadModel(arguments[i]);
+
+    // Every option that nothing read is an error, also those the usage text lists.
+    for (int i = 1; i < arguments.argc(); ++i)
+        if (arguments[i][0] == '-') arguments.reportError(std::string("Unrecognized option ") + arguments[i]);
+    if (arguments.errors())
+    {
+        arguments.writeErrorMessages(std::cout);
+        return 1;
+    }
+    return 0;
+}
+
+osg::Group* SceneManager::getSceneRoot() const
+{
+    return viewer.valid() && viewer->getSceneData() ? viewer->getSceneData()->asGroup() : nullptr;
+}
+
+double SceneManager::getNearClip() const
+{
+    double fov, aspect, zNear, zFar;
+    viewer->getCamera()->getProjectionMatrixAsPerspective(fov, aspect, zNear, zFar);
+    return zNear;
+}
+
+double SceneManager::getFarClip() const
+{
+    double fov, aspect, zNear, zFar;
+    viewer->getCamera()->getProjectionMatrixAsPerspective(fov, aspect, zNear, zFar);
+    return zFar;
+}
+
+double SceneManager::getFieldOfView() const
+{
+    double fov, aspect, zNear, zFar;
+    viewer->getCamera()->getProjectionMatrixAsPerspective(fov, aspect, zNear, zFar);
+    return fov;
+}
+
+void SceneManager::setPerspective(int which, double value)
+{
+    double values[4];
+    viewer->getCamera()->getProjectionMatrixAsPerspective(values[0], values[1], values[2], values[3]);
+    values[which] = value;
+    viewer->getCamera()->setProjectionMatrixAsPerspective(values[0], values[1], values[2], values[3]);
+}
+
+void SceneManager::setFieldOfView(double value) { setPerspective(0, value); }
+void SceneManager::setNearClip(double value) { setPerspective(2, value); }
+void SceneManager::setFarClip(double value) { setPerspective(3, value); }
+
+void SceneManager::openModel()
+{
+    GenericFileDialog dialog;
+    dialog.create(kLoadWildcard, FILE_DIALOG_LOAD);
+    if (dialog.show()) loadModel(dialog.path);
+}
+
+osg::ref_ptr<osg::Node> SceneManager::readModelFile(const std::string& path)
+{
+    const bool peram = getLowerCaseExtension(path) == "peram";
+    ProgressDialog progress;
+    ModelFileReader::Result result;
+    if (peram && !ModelFileReader::canOpen(path))
+        result.status = ModelFileReader::OPEN_FAILED;
+    else
+    {
+        progress.open("Loading file. Please wait.");
+        result = ModelFileReader::read(path);
+        progress.close();
+    }
+
+    if (result.status == ModelFileReader::OPEN_FAILED && peram)
+    {
+        showMessage("Error opening file " + path + " for read.");
+        return nullptr;
+    }
+    if (result.status != ModelFileReader::READ_OK || !result.node.valid())
+    {
+        if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
+        showMessage("Error loading file: " + path);
+        return nullptr;
+    }
+    ModelPreparationVisitor prepare;
+    result.node->accept(prepare);
+    return result.node;
+}
+
+void SceneManager::loadModel(const std::string& path)
+{
+    osg::ref_ptr<osg::Node> node = readModelFile(path);
+    if (!node.valid()) return;
+    osg::ref_ptr<osg::Node> root = asModelRoot(node.get());
+
+    osg::Group* sceneRoot = getSceneRoot();
+    if (!sceneRoot)
+    {
+        sceneRoot = new osg::Group;
+        viewer->setSceneData(sceneRoot);
+    }
+    const unsigned int index = modelRoot.valid() ? sceneRoot->getChildIndex(modelRoot.get()) : sceneRoot->getNumChildren();
+    if (index < sceneRoot->getNumChildren())
+        sceneRoot->setChild(index, root.get());
+    else
+        sceneRoot->addChild(root.get());
+
+    modelLoaded = true;
+    modelRoot = root;
+    currentModelPath = path;
+
+    viewer->setCameraManipulator(viewer->getCameraManipulator(), true);
+
+    // Until the model's own settings decide it, a loaded model switches navigation input on.
+    if (BexaKeySwitchMatrixManipulator* keySwitch =
+            dynamic_cast<BexaKeySwitchMatrixManipulator*>(viewer->getCameraManipulator()))
+        keySwitch->inputEnabled = true;
+}
+
+void SceneManager::addModel()
+{
+    if (!modelLoaded)
+    {
+        showMessage("Please Load a file first \n");
+        return;
+    }
+    GenericFileDialog dialog;
+    dialog.create(kLoadWildcard, FILE_DIALOG_LOAD);
+    if (!dialog.show()) return;
+    osg::ref_ptr<osg::Node> node = readModelFile(dialog.path);
+    if (!node.valid()) return;
+    if (osg::Group* group = modelRoot->asGroup()) group->addChild(node.get());
+}
+
+void SceneManager::exportModel()
+{
+    GenericFileDialog dialog;
+    dialog.create(kExportWildcard, FILE_DIALOG_SAVE);
+    if (!dialog.show()) return;
+    saveModel(ensureExtension(dialog.path, "peram"));
+}
+
+void SceneManager::saveModel(const std::string& path)
+{
+    if (!modelRoot.valid()) return;
+    AtomicFileWriter file(path);
+    if (getLowerCaseExtension(path) == "peram")
+    {
+        if (!file.create() || !file.stream())
+        {
+            showMessage("Error opening file " + path + " for write.");
+            return;
+        }
+        resolveExternalReferences();
+        osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
+
+        ProgressDialog progress;
+        progress.open("Saving file. Please wait.");
+        bool saved = false;
+        if (rw)
+        {
+            osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+            try
+            {
+                saved = rw->writeNode(*modelRoot, file.stream(), options.get()).success();
+            }
+            catch (...)
+            {
+                saved = false;
+            }
+        }
+        saved = saved && file.commit();
+        progress.close();
+        if (!saved) showMessage("Error saving file: " + path);
+        return;
+    }
+
+    resolveExternalReferences();
+    ProgressDialog progress;
+    progress.open("Saving file. Please wait.");
+    bool saved = false;
+    if (file.create())
+    {
+        try
+        {
+            saved = osgDB::writeNodeFile(*modelRoot, file.temporaryPath(), osgDB::Registry::instance()->getOptions());
+        }
+        catch (...)
+        {
+            saved = false;
+        }
+        saved = saved && file.commit();
+    }
+    progress.close();
+    if (!saved) showMessage("Error saving file: " + path);
+}
+
+void SceneManager::resolveExternalReferences()
+{
+    if (!modelRoot.valid()) return;
+    ProgressDialog progress;
+    progress.open("Reading external references. Please wait.");
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    const osgDB::FilePathList saved = registry->getDataFilePathList();
+    osgDB::FilePathList only;
+    only.push_back(osgDB::getFilePath(currentModelPath));
+    registry->setDataFilePathList(only);
+
+    ExternalReferenceVisitor visitor(saved);
+    visitor.pushResolving(currentModelPath);
+    visitor.setTraversalMask(~0u);
+    visitor.setNodeMaskOverride(~0u);
+    modelRoot->accept(visitor);
+
+    registry->setDataFilePathList(saved);
+    progress.close();
+}
+
+// Features that other parts of the program own; each forwarder reaches the owner once it exists.
+void SceneManager::showSwitchManager() {}
+void SceneManager::showTimeSlider() {}
+void SceneManager::exportNarrative() {}
+void SceneManager::importNarrative() {}
+void SceneManager::exportEmbeddedResources() {}
+void SceneManager::importEmbeddedResources() {}
+void SceneManager::showNavigationSettings() {}
+void SceneManager::refreshNavigationSettings() {}
+void SceneManager::showContentCreator() {}
+void SceneManager::showAbout() {}
+void SceneManager::showCurrentCoordinate() {}
+void SceneManager::showModelInformation() {}
+void SceneManager::showFontsAndColors() {}
+void SceneManager::showImageMaker() {}
+void SceneManager::showMovieMaker() {}
+void SceneManager::closeSwitchManager() {}

@@ -1,0 +1,85 @@
+#pragma once
+#include <osg/Group>
+#include <osg/ref_ptr>
+
+#include <string>
+
+#include "scene/BexaViewer.h"
+
+
+/** The one scene controller: builds the viewer from the command line, owns the scene and the
+    current model, reads and writes model files, and is the target of every menu command. */
+class SceneManager
+{
+public:
+    SceneManager();
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    /** The one scene controller, set once the viewer set-up succeeded. */
+    static SceneManager* instance;
+
+    /** Builds the viewer, its navigation modes and handlers from the arguments, consuming the
+        options it reads. 0 on success, 1 when help was printed or the arguments had errors. */
+    int setUpViewer(int& argc, char** argv);
+    /** Builds the scene and loads every plain argument as a model. 0 on success, 1 when an
+        option was left unrecognised. */
+    int initScene(int argc, char** argv);
+
+    /** Perspective values of the main camera. */
+    double getNearClip() const;
+    double getFarClip() const;
+    double getFieldOfView() const;
+    /** Set the projection again with one perspective value replaced. */
+    void setNearClip(double value);
+    void setFarClip(double value);
+    void setFieldOfView(double value);
+    /** The navigation settings' level-of-detail value has no effect. */
+    void setLODScale(double) {}
+
+    /** Menu commands on model files. */
+    void openModel();
+    void addModel();
+    void exportModel();
+    /** Reads a model file and makes it the current model. */
+    void loadModel(const std::string& path);
+    /** Writes the current model root. */
+    void saveModel(const std::string& path);
+    /** Inlines the external references of the current model root. */
+    void resolveExternalReferences();
+
+    /** Menu forwarders to the managers and holders that own the features. */
+    void showSwitchManager();
+    void showTimeSlider();
+    void exportNarrative();
+    void importNarrative();
+    void exportEmbeddedResources();
+    void importEmbeddedResources();
+    void showNavigationSettings();
+    void refreshNavigationSettings();
+    void showContentCreator();
+    void showAbout();
+    void showCurrentCoordinate();
+    void showModelInformation();
+    void showFontsAndColors();
+    void showImageMaker();
+    void showMovieMaker();
+    void closeSwitchManager();
+
+    osg::Group* getSceneRoot() const;
+    osg::Node* getModelRoot() const { return modelRoot.get(); }
+    const std::string& getCurrentModelPath() const { return currentModelPath; }
+    bool isModelLoaded() const { return modelLoaded; }
+
+    osg::ref_ptr<BexaViewer> viewer;
+
+private:
+    /** Reads a file into a node, showing the messages of a failed read; null on failure. */
+    osg::ref_ptr<osg::Node> readModelFile(const std::string& path);
+    void setPerspective(int which, double value);
+
+    std::string currentModelPath;
+    osg::ref_ptr<osg::Node> modelRoot;
+    bool modelLoaded = false;
+};

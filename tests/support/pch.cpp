@@ -1,0 +1,1 @@
+// Builds the precompiled headers of the tests.
