@@ -1,0 +1,251 @@
+#include "scene/SceneManager.h"
+
+#include "common/DialogScript.h"
+#include "support/SceneFixtures.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osgDB/ReadFile>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace
+{
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scene controller with its scene built and no model, as after a start without arguments.
+class SceneManagerModelFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = testpaths::makeTempDir("models");
+        std::vector<std::string> storage = {"peram"};
+        std::vector<char*> argv = {&storage[0][0], nullptr};
+        int argc = 1;
+        ASSERT_EQ(manager.setUpViewer(argc, argv.data()), 0);
+        ASSERT_EQ(manager.initScene(argc, argv.data()), 0);
+    }
+
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+    void loadGood()
+    {
+        const std::string path = file("good.osgt");
+        ASSERT_TRUE(fixtures::writeModel(*fixtures::boxGroup("good"), path));
+        manager.loadModel(path);
+        ASSERT_TRUE(manager.isModelLoaded());
+    }
+
+    std::string folder;
+    DialogScript script;
+    SceneManager manager;
+};
+}
+
+TEST_F(SceneManagerModelFileTest, LoadReplacesTheModelRootInPlaceAndRecordsThePath)
+{
+    osg::Node* before = manager.getModelRoot();
+    const std::string path = file("good.peram");
+    ASSERT_TRUE(fixtures::writePeram(*fixtures::boxGroup("good"), path));
+    manager.loadModel(path);
+
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(script.texts("message").empty());
+    EXPECT_EQ(script.texts("progress"), (std::vector<std::string>{"Loading file. Please wait."}));
+    ASSERT_TRUE(manager.isModelLoaded());
+    EXPECT_NE(manager.getModelRoot(), before);
+    EXPECT_EQ(manager.getModelRoot()->getName(), "good");
+    EXPECT_EQ(manager.getCurrentModelPath(), path);
+    osg::Group* sceneRoot = manager.getSceneRoot();
+    ASSERT_NE(sceneRoot, nullptr);
+    EXPECT_EQ(sceneRoot->getChildIndex(manager.getModelRoot()), sceneRoot->getNumChildren() - 1);
+    EXPECT_EQ(sceneRoot->getChildIndex(before), sceneRoot->getNumChildren());
+}
+
+TEST_F(SceneManagerModelFileTest, ARootThatIsNotAPlainGroupIsWrapped)
+{
+    const std::string path = file("geode.osgt");
+    ASSERT_TRUE(fixtures::writeModel(*fixtures::box(osg::Vec3(), 1.0f, "lonely"), path));
+    manager.loadModel(path);
+    ASSERT_TRUE(manager.isModelLoaded());
+    osg::Group* root = manager.getModelRoot()->asGroup();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->className(), "Group");
+    ASSERT_EQ(root->getNumChildren(), 1u);
+    EXPECT_EQ(root->getChild(0)->getName(), "lonely");
+}
+
+struct BadFile
+{
+    const char* name;
+    const char* bytes; // null: the file does not exist
+    const char* message;
+};
+
+class BadModelFileTest : public SceneManagerModelFileTest, public testing::WithParamInterface<BadFile>
+{
+};
+
+TEST_P(BadModelFileTest, ShowsItsMessageAndKeepsTheOpenModel)
+{
+    loadGood();
+    osg::ref_ptr<osg::Node> open = manager.getModelRoot();
+    const std::string openPath = manager.getCurrentModelPath();
+    script.clear();
+
+    const BadFile& bad = GetParam();
+    const std::string path = file(bad.name);
+    if (bad.bytes) fixtures::writeBytes(path, bad.bytes);
+    manager.loadModel(path);
+
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{bad.message + path + (std::string(bad.message) ==
+                                                                  "Error opening file " ? " for read." : "")}));
+    EXPECT_EQ(manager.getModelRoot(), open.get());
+    EXPECT_EQ(manager.getCurrentModelPath(), openPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadModelFileTest,
+    testing::Values(BadFile{"missing.peram", nullptr, "Error opening file "},
+                    BadFile{"missing.osgt", nullptr, "Error loading file: "},
+                    BadFile{"empty.peram", "", "Error loading file: "},
+                    BadFile{"noise.peram", "\x13\x7f\x00\x42garbage that is no stream\xff\xfe", "Error loading file: "},
+                    BadFile{"model.unknownformat", "solid nothing", "Error loading file: "}),
+    [](const testing::TestParamInfo<BadFile>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST_F(SceneManagerModelFileTest, ATruncatedPeramFileIsRefused)
+{
+    loadGood();
+    osg::ref_ptr<osg::Node> open = manager.getModelRoot();
+    const std::string whole = file("whole.peram");
+    ASSERT_TRUE(fixtures::writePeram(*fixtures::boxGroup("whole"), whole));
+    const std::string bytes = readAll(whole);
+    const std::string cut = file("cut.peram");
+    fixtures::writeBytes(cut, bytes.substr(0, bytes.size() / 2));
+    script.clear();
+    manager.loadModel(cut);
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error loading file: " + cut}));
+    EXPECT_EQ(manager.getModelRoot(), open.get());
+}
+
+TEST_F(SceneManagerModelFileTest, AddNeedsALoadedModelAndThenAppendsAChild)
+{
+    manager.addModel();
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Please Load a file first \n"}));
+
+    loadGood();
+    const std::string added = file("added.osgt");
+    ASSERT_TRUE(fixtures::writeModel(*fixtures::boxGroup("added"), added));
+    const std::string path = manager.getCurrentModelPath();
+    const unsigned int before = manager.getModelRoot()->asGroup()->getNumChildren();
+    script.clear();
+    script.answerFile(added);
+    manager.addModel();
+    EXPECT_EQ(script.unexpected(), 0);
+    ASSERT_EQ(manager.getModelRoot()->asGroup()->getNumChildren(), before + 1);
+    EXPECT_EQ(manager.getModelRoot()->asGroup()->getChild(before)->getName(), "added");
+    EXPECT_EQ(manager.getCurrentModelPath(), path);
+
+    script.answer(false); // Cancel
+    manager.addModel();
+    EXPECT_EQ(manager.getModelRoot()->asGroup()->getNumChildren(), before + 1);
+}
+
+TEST_F(SceneManagerModelFileTest, OpenReadsTheChosenFileAndCancelDoesNothing)
+{
+    script.answer(false);
+    manager.openModel();
+    EXPECT_FALSE(manager.isModelLoaded());
+    ASSERT_EQ(script.questions().size(), 1u);
+    EXPECT_EQ(script.questions()[0].text,
+              "(*.peram; *.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae)|*.peram;*.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae|"
+              "All files (*.*)|*.*");
+
+    const std::string path = file("chosen.osgt");
+    ASSERT_TRUE(fixtures::writeModel(*fixtures::boxGroup("chosen"), path));
+    script.answerFile(path);
+    manager.openModel();
+    EXPECT_TRUE(manager.isModelLoaded());
+    EXPECT_EQ(manager.getModelRoot()->getName(), "chosen");
+}
+
+TEST_F(SceneManagerModelFileTest, ExportWithoutExtensionWritesTheBinaryStreamAndKeepsTheOpenPath)
+{
+    loadGood();
+    const std::string opened = manager.getCurrentModelPath();
+    script.clear();
+    script.answerFile(file("exported"));
+    manager.exportModel();
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(script.texts("message").empty());
+    EXPECT_EQ(script.texts("progress"),
+              (std::vector<std::string>{"Reading external references. Please wait.", "Saving file. Please wait."}));
+
+    const std::string written = file("exported.peram");
+    EXPECT_EQ(manager.getCurrentModelPath(), opened);
+    EXPECT_EQ(readAll(written).find("#Ascii"), std::string::npos);
+    manager.loadModel(written);
+    EXPECT_TRUE(script.texts("message").empty());
+    EXPECT_EQ(manager.getModelRoot()->getName(), "good");
+    EXPECT_EQ(manager.getCurrentModelPath(), written);
+}
+
+TEST_F(SceneManagerModelFileTest, ExportKeepsTheCurrentPathOfTheOpenedModel)
+{
+    loadGood();
+    const std::string opened = manager.getCurrentModelPath();
+    manager.saveModel(file("copy.PERAM"));
+    manager.saveModel(file("copy.osgt"));
+    EXPECT_EQ(manager.getCurrentModelPath(), opened);
+    EXPECT_TRUE(script.texts("message").empty());
+    // Capitals still mean the program's own format; ".osgt" goes through the plug-ins.
+    EXPECT_NE(readAll(file("copy.osgt")).find("#Ascii"), std::string::npos);
+    EXPECT_EQ(readAll(file("copy.PERAM")).find("#Ascii"), std::string::npos);
+    osg::ref_ptr<osg::Node> ascii = osgDB::readRefNodeFile(file("copy.osgt"));
+    ASSERT_TRUE(ascii.valid());
+    EXPECT_EQ(ascii->getName(), "good");
+}
+
+TEST_F(SceneManagerModelFileTest, AFailedSaveReportsAndLeavesThePreviousFileWhole)
+{
+    loadGood();
+    // Below a regular file nothing can be created, not even by root.
+    fixtures::writeBytes(file("plain"), "x");
+    script.clear();
+    manager.saveModel(file("plain/model.peram"));
+    manager.saveModel(file("plain/model.osgt"));
+    EXPECT_EQ(script.texts("message"),
+              (std::vector<std::string>{"Error opening file " + file("plain/model.peram") + " for write.",
+                                        "Error saving file: " + file("plain/model.osgt")}));
+
+    // A format nobody writes: the writer fails after the temporary file was made.
+    const std::string previous = file("model.nosuchformat");
+    fixtures::writeBytes(previous, "previous content");
+    script.clear();
+    manager.saveModel(previous);
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error saving file: " + previous}));
+    EXPECT_EQ(readAll(previous), "previous content");
+}
+
+TEST_F(SceneManagerModelFileTest, ExportingTheEmptyRootWithoutAModelWritesIt)
+{
+    const std::string path = file("empty.peram");
+    manager.saveModel(path);
+    EXPECT_TRUE(script.texts("message").empty());
+    EXPECT_GT(readAll(path).size(), 0u);
+}

@@ -1,0 +1,74 @@
+#include "support/SceneFixtures.h"
+
+#include <osg/NodeVisitor>
+#include <osg/Shape>
+#include <osg/ShapeDrawable>
+#include <osgDB/Registry>
+#include <osgDB/WriteFile>
+
+#include <fstream>
+
+namespace fixtures
+{
+osg::ref_ptr<osg::Geode> box(const osg::Vec3& centre, float size, const std::string& name)
+{
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->setName(name);
+    geode->addDrawable(new osg::ShapeDrawable(new osg::Box(centre, size)));
+    return geode;
+}
+
+osg::ref_ptr<osg::Group> boxGroup(const std::string& name)
+{
+    osg::ref_ptr<osg::Group> group = new osg::Group;
+    group->setName(name);
+    group->addChild(box(osg::Vec3(), 1.0f).get());
+    return group;
+}
+
+bool writeModel(const osg::Node& node, const std::string& path) { return osgDB::writeNodeFile(node, path); }
+
+bool writePeram(const osg::Node& node, const std::string& path)
+{
+    osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
+    if (!rw) return false;
+    std::ofstream out(path.c_str(), std::ios::out | std::ios::binary);
+    const bool ok = rw->writeNode(node, out, new osgDB::Options).success();
+    out.close();
+    return ok && out.good();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path.c_str(), std::ios::out | std::ios::binary);
+    out << bytes;
+}
+
+namespace
+{
+class Counter : public osg::NodeVisitor
+{
+public:
+    explicit Counter(const std::string& name) : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), _name(name)
+    {
+        setNodeMaskOverride(~0u);
+    }
+    void apply(osg::Node& node) override
+    {
+        if (_name == node.className()) ++count;
+        traverse(node);
+    }
+    unsigned int count = 0;
+
+private:
+    std::string _name;
+};
+}
+
+unsigned int countNodes(osg::Node& node, const std::string& className)
+{
+    Counter counter(className);
+    node.accept(counter);
+    return counter.count;
+}
+}

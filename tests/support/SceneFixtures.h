@@ -1,0 +1,23 @@
+#pragma once
+#include <osg/Geode>
+#include <osg/Group>
+#include <osg/ref_ptr>
+
+#include <string>
+
+/** Small scenes made by our own code for the tests. */
+namespace fixtures
+{
+/** A geode with one box of the given size at the centre. */
+osg::ref_ptr<osg::Geode> box(const osg::Vec3& centre, float size, const std::string& name = "box");
+/** A group holding one box. */
+osg::ref_ptr<osg::Group> boxGroup(const std::string& name = "boxes");
+/** Writes a node with the library's plug-in writer; false on failure. */
+bool writeModel(const osg::Node& node, const std::string& path);
+/** Writes a node as the program's own format (binary stream). */
+bool writePeram(const osg::Node& node, const std::string& path);
+/** Writes raw bytes to a file. */
+void writeBytes(const std::string& path, const std::string& bytes);
+/** Counts nodes whose class name is `className` under the node (all children, masks ignored). */
+unsigned int countNodes(osg::Node& node, const std::string& className);
+}
