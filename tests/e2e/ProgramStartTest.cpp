@@ -1,0 +1,136 @@
+// The real program in a real window: start-up, the 3D view, the help run and models that
+// cannot be read.
+#include "support/E2EFixtures.h"
+#include "support/E2ESession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+#define E2E_REQUIRE_DISPLAY()                                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const std::string why = E2ESession::unavailableReason();                                                       \
+        if (!why.empty()) { GTEST_SKIP() << why; }                                                                     \
+    } while (false)
+
+bool isClear(const E2EImage::Pixel& p)
+{
+    return std::abs(p.r - E2ESession::kClearR) <= 3 && std::abs(p.g - E2ESession::kClearG) <= 3 &&
+           std::abs(p.b - E2ESession::kClearB) <= 3;
+}
+
+double clearShare(const E2EImage& canvas) { return canvas.fraction(isClear); }
+}
+
+TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("empty-view");
+    ASSERT_TRUE(session.start({}));
+    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << "no window titled \"Peram 0.8.3\"; stderr:\n" << session.stderrText();
+
+    E2EImage canvas;
+    ASSERT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas,
+                                      "empty-view"))
+        << "the view never showed the clear colour; share " << clearShare(canvas);
+    EXPECT_EQ(canvas.width(), E2ESession::kCanvasWidth);
+    EXPECT_EQ(canvas.height(), E2ESession::kCanvasHeight);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1277, 2}, std::pair{640, 400}})
+        EXPECT_TRUE(canvas.near(x, y, E2ESession::kClearR, E2ESession::kClearG, E2ESession::kClearB, 1))
+            << "pixel " << x << "," << y << " is " << canvas.at(x, y).r << "," << canvas.at(x, y).g << ","
+            << canvas.at(x, y).b;
+    EXPECT_TRUE(session.running());
+}
+
+TEST(ProgramStart, ModelIsDrawnOverTheClearColour)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("model-drawn");
+    const std::string model = session.dir() + "/red-box.osgt";
+    ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
+    ASSERT_TRUE(session.start({model}));
+    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+
+    const auto isRed = [](const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; };
+    E2EImage canvas;
+    EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0,
+                                      canvas, "red-box"))
+        << "the box's colour covers only " << canvas.fraction(isRed) << " of the view";
+    // Every pixel is either the box or the background: nothing else is drawn.
+    EXPECT_GT(canvas.fraction(isRed) + clearShare(canvas), 0.97);
+}
+
+TEST(ProgramStart, HelpPrintsTheUsageAndMapsNoWindow)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("help");
+    ASSERT_TRUE(session.start({"--help"}));
+    bool windowSeen = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (session.running() && std::chrono::steady_clock::now() < end)
+    {
+        windowSeen = windowSeen || !session.visibleWindows(E2ESession::kMainTitle).empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(session.waitForExit(1.0)) << "the help run did not end";
+    EXPECT_EQ(session.exitStatus(), 1);
+    EXPECT_FALSE(windowSeen);
+    const std::string out = session.stdoutText();
+    EXPECT_NE(out.find("[options] filename ..."), std::string::npos) << out;
+    EXPECT_NE(out.find("--login <url> <username> <password>"), std::string::npos) << out;
+}
+
+struct UnreadableCase
+{
+    const char* name;
+    const char* file;
+    bool randomBytes;
+};
+
+class UnreadableModel : public testing::TestWithParam<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableModel, ShowsTheMessageBoxAndTheProgramGoesOn)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session(std::string("unreadable-") + GetParam().name);
+    const std::string model = session.dir() + "/" + GetParam().file;
+    if (GetParam().randomBytes) ASSERT_TRUE(e2efixtures::writeRandomBytes(model, 64 * 1024));
+    ASSERT_TRUE(session.start({model}));
+
+    const std::string dialog = session.waitForWindow(E2ESession::kMessageTitle);
+    ASSERT_FALSE(dialog.empty()) << "no \"Peram message\" box; stderr:\n" << session.stderrText();
+    E2EImage shot;
+    EXPECT_TRUE(session.screenshot(dialog, shot, "message"));
+    // Models on the command line load before the main window is shown.
+    EXPECT_TRUE(session.visibleWindows(E2ESession::kMainTitle).empty());
+
+    ASSERT_TRUE(session.focus(dialog));
+    ASSERT_TRUE(session.key({"Return"}));
+    EXPECT_TRUE(session.waitForWindowGone(E2ESession::kMessageTitle));
+    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << "the program did not go on after the message; exit "
+                                 << session.exitStatus() << "\n" << session.stderrText();
+    E2EImage canvas;
+    EXPECT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas,
+                                      "after-message"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(session.running()) << "exit " << session.exitStatus() << "\n" << session.stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableModel,
+                         testing::Values(UnreadableCase{"random-peram", "x.peram", true},
+                                         UnreadableCase{"missing-osgt", "x.osgt", false}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
