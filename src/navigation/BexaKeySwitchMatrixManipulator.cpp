@@ -1,7 +1,6 @@
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 
-#include "navigation/BexaManipulator.h"
-#include "navigation/DomaManipulator.h"
+#include "navigation/BexaBaseManipulator.h"
 #include "scene/BexaViewer.h"
 
 BexaKeySwitchMatrixManipulator::BexaKeySwitchMatrixManipulator(BexaViewer* v)
@@ -9,13 +8,22 @@ BexaKeySwitchMatrixManipulator::BexaKeySwitchMatrixManipulator(BexaViewer* v)
 {
 }
 
-BexaKeySwitchMatrixManipulator::~BexaKeySwitchMatrixManipulator() { delete navigationState; }
+BexaKeySwitchMatrixManipulator::~BexaKeySwitchMatrixManipulator()
+{
+    // A mode held elsewhere must not keep pointing at the state deleted here.
+    for (KeyManipMap::value_type& entry : getKeyManipMap())
+        if (BexaBaseManipulator* own = dynamic_cast<BexaBaseManipulator*>(entry.second.second.get()))
+            if (own->getNavigationState() == navigationState) own->setNavigationState(nullptr);
+    delete navigationState;
+}
 
 void BexaKeySwitchMatrixManipulator::addNavigationManipulator(int key, const std::string& name,
                                                               osgGA::CameraManipulator* mode, bool cursor)
 {
-    if (BexaManipulator* bexa = dynamic_cast<BexaManipulator*>(mode)) bexa->setNavigationState(navigationState);
-    if (DomaManipulator* doma = dynamic_cast<DomaManipulator*>(mode)) doma->setNavigationState(navigationState);
+    if (!mode) return;
+    // The first-person and the drive mode share one state, so switching between them keeps
+    // speeds, ground mode and falling speed.
+    if (BexaBaseManipulator* own = dynamic_cast<BexaBaseManipulator*>(mode)) own->setNavigationState(navigationState);
     addMatrixManipulator(key, name, mode);
     cursorFlags.insert(std::make_pair(key, cursor));
     modeKeys.push_back(key);

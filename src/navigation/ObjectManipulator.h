@@ -1,9 +1,19 @@
 #pragma once
 #include <osgGA/TerrainManipulator>
 
-/** Object orbit mode. */
+/** Object orbit mode: orbit, pan and zoom around the model with the mouse as the library's
+    terrain manipulator does, with 'r' for home (Space does nothing here) and no part in the
+    program's collision, gravity or Space switch. */
 class ObjectManipulator : public osgGA::TerrainManipulator
 {
 public:
-    ObjectManipulator() = default;
+    ObjectManipulator();
+
+    bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
+    void init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
+
+protected:
+    ~ObjectManipulator() override = default;
+
+    bool handleKeyDown(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
 };

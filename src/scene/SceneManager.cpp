@@ -10,6 +10,7 @@
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
+#include "scene/KdTreeWriteGuard.h"
 #include "scene/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/SecretInput.h"
@@ -344,6 +345,7 @@ void SceneManager::saveModel(const std::string& path)
             return;
         }
         resolveExternalReferences();
+        KdTreeWriteGuard keepKdTreesOut(*modelRoot);
         osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
 
         ProgressDialog progress;
@@ -368,6 +370,7 @@ void SceneManager::saveModel(const std::string& path)
     }
 
     resolveExternalReferences();
+    KdTreeWriteGuard keepKdTreesOut(*modelRoot);
     ProgressDialog progress;
     progress.open("Saving file. Please wait.");
     bool saved = false;
