@@ -230,10 +230,12 @@ TEST_P(PeramSerializers, ValuesThatDifferFromTheirDefaultsRoundTrip)
     EXPECT_EQ(back->getPayload()->getName(), "payload");
     EXPECT_EQ(back->extra, p->extra);
     for (int i = 0; i < 16; ++i)
+    {
         if (GetParam())
             EXPECT_NEAR(back->getTransform().ptr()[i], p->getTransform().ptr()[i], 1e-13) << i;
         else
             EXPECT_EQ(back->getTransform().ptr()[i], p->getTransform().ptr()[i]) << i;
+    }
 }
 
 // A number outside the enumeration would otherwise become an invalid enumerator.

@@ -1,0 +1,50 @@
+#pragma once
+#include "modelinfo/ExportOptionsPrompt.h"
+#include "modelinfo/ModelInformation.h"
+#include "modelinfo/ModelSettingsTarget.h"
+
+#include <osg/Node>
+#include <osg/ref_ptr>
+
+class ContentCreatorDialog;
+
+/** Ties the current model's ModelInformation record to the running program: takes it from a
+    loaded model (or gives the model one), applies it after the load, and fills it with the
+    content locks and the current viewing values before a ".peram" file is written. */
+class ModelInformationManager
+{
+public:
+    /** Acts on the running program and asks through the "Export Options" dialog. */
+    ModelInformationManager();
+    /** Acts on `target` and asks through `prompt` (both kept). */
+    ModelInformationManager(ModelSettingsTarget* target, ExportOptionsPrompt* prompt);
+    ~ModelInformationManager();
+    ModelInformationManager(const ModelInformationManager&) = delete;
+    ModelInformationManager& operator=(const ModelInformationManager&) = delete;
+
+    /** Takes the first ModelInformation among the direct children of a newly read root, or
+        appends a new record to it. A root that cannot hold children gets a record that
+        belongs to no model. */
+    void loadFromModel(osg::Node* root);
+    /** Applies the record, the last step of a load: branding, narrative loop, collision, the
+        bars, the start view, the two content locks and the viewing values. */
+    void applySettings();
+    /** Before a ".peram" file is written: asks the content locks unless both are already set,
+        then copies the current viewing values into the record. Does nothing before a load. */
+    void storeInModel(osg::Node* root);
+    /** Applies the two content locks again, for a main window whose menu bar was made after
+        the model was loaded. */
+    void applyLocks();
+
+    ModelSettingsTarget* getSettingsTarget() const { return _target.get(); }
+    ExportOptionsPrompt* getExportOptionsPrompt() const { return _prompt.get(); }
+
+    /** The content creator window, made on first use; owned by the main frame. */
+    ContentCreatorDialog* contentCreatorDialog = nullptr;
+    /** The current record; null until a model has been loaded. */
+    osg::ref_ptr<ModelInformation> information;
+
+private:
+    osg::ref_ptr<ModelSettingsTarget> _target;
+    osg::ref_ptr<ExportOptionsPrompt> _prompt;
+};

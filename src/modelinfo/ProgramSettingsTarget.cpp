@@ -1,0 +1,65 @@
+#include "modelinfo/ProgramSettingsTarget.h"
+
+#include "modelinfo/MainFrameLockTarget.h"
+#include "navigation/BexaBaseManipulator.h"
+#include "navigation/BexaKeySwitchMatrixManipulator.h"
+#include "scene/BexaViewer.h"
+#include "settings/GlobalSettings.h"
+
+ProgramSettingsTarget::ProgramSettingsTarget(osgViewer::View* view, ModelLockTarget* locks)
+    : _ownView(view != nullptr), _view(view), _locks(locks ? locks : new MainFrameLockTarget)
+{
+}
+
+osgViewer::View* ProgramSettingsTarget::view() const
+{
+    if (_ownView) return _view.get();
+    return BexaViewer::instance;
+}
+
+BexaKeySwitchMatrixManipulator* ProgramSettingsTarget::keySwitch() const
+{
+    osgViewer::View* v = view();
+    return v ? dynamic_cast<BexaKeySwitchMatrixManipulator*>(v->getCameraManipulator()) : nullptr;
+}
+
+void ProgramSettingsTarget::setCollisionEnabled(bool enabled) { GlobalSettings::instance->collisionEnabled = enabled; }
+
+void ProgramSettingsTarget::setStartView(const osg::Matrixd& matrix)
+{
+    osgViewer::View* v = view();
+    if (v && v->getCameraManipulator()) v->getCameraManipulator()->setByMatrix(matrix);
+}
+
+void ProgramSettingsTarget::setContentCreatorLocked(bool locked)
+{
+    _locks->setContentCreatorEnabled(!locked);
+    _locks->setFrameResizable(!locked);
+    if (BexaKeySwitchMatrixManipulator* keys = keySwitch())
+        for (int key : {'1', '2'})
+            if (BexaBaseManipulator* mode = dynamic_cast<BexaBaseManipulator*>(keys->getMatrixManipulatorWithKey(key)))
+                mode->collisionAllowed = !locked;
+}
+
+void ProgramSettingsTarget::setRestrictedToCurrent(bool restricted)
+{
+    _locks->setImportEnabled(!restricted);
+    if (BexaKeySwitchMatrixManipulator* keys = keySwitch()) keys->inputEnabled = !restricted;
+}
+
+double ProgramSettingsTarget::getFieldOfView() const { return GlobalSettings::instance->getFieldOfView(); }
+void ProgramSettingsTarget::setFieldOfView(double value) { GlobalSettings::instance->setFieldOfView(value); }
+double ProgramSettingsTarget::getEyeHeight() const { return GlobalSettings::instance->getEyeHeight(); }
+void ProgramSettingsTarget::setEyeHeight(double value) { GlobalSettings::instance->setEyeHeight(value); }
+double ProgramSettingsTarget::getNearClip() const { return GlobalSettings::instance->getNearClip(); }
+void ProgramSettingsTarget::setNearClip(double value) { GlobalSettings::instance->setNearClip(value); }
+double ProgramSettingsTarget::getFarClip() const { return GlobalSettings::instance->getFarClip(); }
+void ProgramSettingsTarget::setFarClip(double value) { GlobalSettings::instance->setFarClip(value); }
+double ProgramSettingsTarget::getFlightAccelerationFactor() const
+{
+    return GlobalSettings::instance->getFlightAccelerationFactor();
+}
+void ProgramSettingsTarget::setFlightAccelerationFactor(double value)
+{
+    GlobalSettings::instance->setFlightAccelerationFactor(value);
+}

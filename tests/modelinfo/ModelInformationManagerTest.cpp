@@ -1,0 +1,233 @@
+#include "modelinfo/ModelInformationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <osg/Group>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string str(double v)
+{
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// Records every call in order; the viewing values behave like a projection whose near plane
+// must stay below its far plane.
+class RecordingTarget : public ModelSettingsTarget
+{
+public:
+    std::vector<std::string> calls;
+    double fov = 55, eye = 1.5, zNear = 1, zFar = 5000, acc = 6;
+
+    void setBrandingShown(bool v) override { log("branding", v); }
+    void setNarrativeLoop(bool v) override { log("loop", v); }
+    void setCollisionEnabled(bool v) override { log("collision", v); }
+    void setNarrativeBarsShown(bool v) override { log("narrativeBars", v); }
+    void setResourceBarShown(bool v) override { log("resourceBar", v); }
+    void setStartView(const osg::Matrixd& m) override { calls.push_back("startView " + str(m.getTrans().x())); }
+    void setContentCreatorLocked(bool v) override { log("contentCreatorLocked", v); }
+    void setRestrictedToCurrent(bool v) override { log("restricted", v); }
+    double getFieldOfView() const override { return fov; }
+    void setFieldOfView(double v) override { calls.push_back("fov " + str(v)); fov = v; }
+    double getEyeHeight() const override { return eye; }
+    void setEyeHeight(double v) override { calls.push_back("eye " + str(v)); eye = v; }
+    double getNearClip() const override { return zNear; }
+    void setNearClip(double v) override
+    {
+        calls.push_back("near " + str(v));
+        if (v > 0 && v < zFar) zNear = v;
+    }
+    double getFarClip() const override { return zFar; }
+    void setFarClip(double v) override
+    {
+        calls.push_back("far " + str(v));
+        if (v > zNear) zFar = v;
+    }
+    double getFlightAccelerationFactor() const override { return acc; }
+    void setFlightAccelerationFactor(double v) override { calls.push_back("acc " + str(v)); acc = v; }
+
+private:
+    void log(const char* what, bool v) { calls.push_back(std::string(what) + (v ? " on" : " off")); }
+};
+
+class ScriptedPrompt : public ExportOptionsPrompt
+{
+public:
+    int asked = 0;
+    bool offeredLock = false, offeredRestrict = false;
+    bool answerLock = false, answerRestrict = false;
+    void ask(bool& lock, bool& restrict) override
+    {
+        ++asked;
+        offeredLock = lock;
+        offeredRestrict = restrict;
+        lock = answerLock;
+        restrict = answerRestrict;
+    }
+};
+
+class ModelInformationManagerTest : public ::testing::Test
+{
+protected:
+    osg::ref_ptr<RecordingTarget> target = new RecordingTarget;
+    osg::ref_ptr<ScriptedPrompt> prompt = new ScriptedPrompt;
+    ModelInformationManager manager{target.get(), prompt.get()};
+};
+
+TEST_F(ModelInformationManagerTest, LoadTakesTheFirstRecordAmongTheDirectChildren)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    osg::ref_ptr<osg::Group> nested = new osg::Group;
+    osg::ref_ptr<ModelInformation> deep = new ModelInformation;
+    nested->addChild(deep.get());
+    osg::ref_ptr<ModelInformation> first = new ModelInformation;
+    osg::ref_ptr<ModelInformation> second = new ModelInformation;
+    root->addChild(nested.get());
+    root->addChild(first.get());
+    root->addChild(second.get());
+
+    manager.loadFromModel(root.get());
+    EXPECT_EQ(manager.information.get(), first.get());
+    EXPECT_EQ(root->getNumChildren(), 3u);
+}
+
+TEST_F(ModelInformationManagerTest, LoadAppendsANewRecordWhenTheModelHasNone)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(new osg::Group);
+    manager.loadFromModel(root.get());
+    ASSERT_TRUE(manager.information.valid());
+    ASSERT_EQ(root->getNumChildren(), 2u);
+    EXPECT_EQ(root->getChild(1), manager.information.get());
+    EXPECT_EQ(manager.information->getFieldView(), 55.0f);
+
+    // The next load replaces the record.
+    osg::ref_ptr<osg::Group> next = new osg::Group;
+    manager.loadFromModel(next.get());
+    EXPECT_EQ(next->getChild(0), manager.information.get());
+    EXPECT_NE(root->getChild(1), manager.information.get());
+}
+
+TEST_F(ModelInformationManagerTest, ARootThatHoldsNoChildrenGetsARecordOfItsOwn)
+{
+    osg::ref_ptr<osg::Node> leaf = new osg::Node;
+    manager.loadFromModel(leaf.get());
+    EXPECT_TRUE(manager.information.valid());
+    manager.loadFromModel(nullptr);
+    EXPECT_TRUE(manager.information.valid());
+}
+
+TEST_F(ModelInformationManagerTest, ApplyActsInOrderOnEverySetting)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    manager.loadFromModel(root.get());
+    ModelInformation& info = *manager.information;
+    info.setBrandingOn(false);
+    info.setNBarOn(false);
+    info.setInitialMatrix(osg::Matrixd::translate(7, 8, 9));
+    info.setLockCCreator(true);
+    info.setFieldView(60);
+    info.setEyeHeight(2);
+    info.setNearClip(0.5f);
+    info.setFarClip(900);
+    info.setFlightAccFactor(3);
+
+    manager.applySettings();
+    const std::vector<std::string> expected = {
+        "branding off", "loop on", "collision on", "narrativeBars off", "resourceBar on", "startView 7",
+        "contentCreatorLocked on", "restricted off", "fov 60", "eye 2", "near 0.5", "far 900", "acc 3"};
+    EXPECT_EQ(target->calls, expected);
+}
+
+TEST_F(ModelInformationManagerTest, AnIdentityStartViewLeavesTheCameraAtHome)
+{
+    manager.loadFromModel(new osg::Group);
+    manager.applySettings();
+    for (const std::string& call : target->calls) EXPECT_EQ(call.find("startView"), std::string::npos);
+}
+
+TEST_F(ModelInformationManagerTest, NothingIsAppliedOrStoredBeforeALoad)
+{
+    manager.applySettings();
+    manager.applyLocks();
+    manager.storeInModel(nullptr);
+    EXPECT_TRUE(target->calls.empty());
+    EXPECT_EQ(prompt->asked, 0);
+}
+
+// Near then far as stored would refuse a near plane beyond the current far plane.
+TEST_F(ModelInformationManagerTest, AStoredPairOfPlanesBeyondTheCurrentFarPlaneIsApplied)
+{
+    manager.loadFromModel(new osg::Group);
+    manager.information->setNearClip(6000);
+    manager.information->setFarClip(10000);
+    manager.applySettings();
+    EXPECT_EQ(target->zNear, 6000);
+    EXPECT_EQ(target->zFar, 10000);
+}
+
+TEST_F(ModelInformationManagerTest, ApplyLocksRepeatsOnlyTheTwoLocks)
+{
+    manager.loadFromModel(new osg::Group);
+    manager.information->setLockRestrict2Current(true);
+    manager.applyLocks();
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"contentCreatorLocked off", "restricted on"}));
+}
+
+TEST_F(ModelInformationManagerTest, StoreAsksTheLocksAndCopiesTheCurrentViewingValues)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    manager.loadFromModel(root.get());
+    target->fov = 72.25;
+    target->eye = 1.8;
+    target->zNear = 0.1;
+    target->zFar = 1e5;
+    target->acc = 9;
+    prompt->answerLock = true;
+
+    manager.storeInModel(root.get());
+    EXPECT_EQ(prompt->asked, 1);
+    EXPECT_FALSE(prompt->offeredLock);
+    EXPECT_FALSE(prompt->offeredRestrict);
+    const ModelInformation& info = *manager.information;
+    EXPECT_TRUE(info.getLockCCreator());
+    EXPECT_FALSE(info.getLockRestrict2Current());
+    EXPECT_EQ(info.getFieldView(), 72.25f);
+    EXPECT_EQ(info.getEyeHeight(), 1.8f);
+    EXPECT_EQ(info.getNearClip(), 0.1f);
+    EXPECT_EQ(info.getFarClip(), 1e5f);
+    EXPECT_EQ(info.getFlightAccFactor(), 9.0f);
+    EXPECT_TRUE(target->calls.empty());
+}
+
+TEST_F(ModelInformationManagerTest, StoreOffersASetLockTickedAndNeverClearsIt)
+{
+    manager.loadFromModel(new osg::Group);
+    manager.information->setLockRestrict2Current(true);
+    prompt->answerLock = false;
+    prompt->answerRestrict = false;
+    manager.storeInModel(nullptr);
+    EXPECT_EQ(prompt->asked, 1);
+    EXPECT_FALSE(prompt->offeredLock);
+    EXPECT_TRUE(prompt->offeredRestrict);
+    EXPECT_FALSE(manager.information->getLockCCreator());
+    EXPECT_TRUE(manager.information->getLockRestrict2Current());
+}
+
+TEST_F(ModelInformationManagerTest, StoreAsksNothingWhenBothLocksAreSet)
+{
+    manager.loadFromModel(new osg::Group);
+    manager.information->setLockCCreator(true);
+    manager.information->setLockRestrict2Current(true);
+    target->fov = 40;
+    manager.storeInModel(nullptr);
+    EXPECT_EQ(prompt->asked, 0);
+    EXPECT_EQ(manager.information->getFieldView(), 40.0f);
+}
+}
