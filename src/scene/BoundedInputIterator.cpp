@@ -1,0 +1,329 @@
+#include "scene/BoundedInputIterator.h"
+
+#include "scene/BoundedReadError.h"
+
+#include <osg/Image>
+#include <osgDB/DataTypes>
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+/** Deeper nesting than this is no scene anyone wrote: it only exhausts the stack of the recursive reader. */
+const std::size_t kMaxBlockDepth = 8192;
+/** Larger than any texture a GL implementation accepts; keeps the size arithmetic far from overflow. */
+const int kMaxImageExtent = 65536;
+
+/** The objects read so far, by id; the library keeps them to itself. */
+struct StreamAccess : osgDB::InputStream
+{
+    static const IdentifierMap& objects(const osgDB::InputStream& is) { return is.*(&StreamAccess::_identifierMap); }
+};
+
+thread_local const osgDB::InputStream* t_activeStream = nullptr;
+thread_local BoundedInputIterator* t_activeIterator = nullptr;
+
+/** Bytes per element of the old-version arrays, by the stream's array type id; 0 when unknown. */
+unsigned int legacyArrayElementBytes(int type)
+{
+    switch (type)
+    {
+    case osgDB::ID_BYTE_ARRAY: case osgDB::ID_UBYTE_ARRAY: return 1;
+    case osgDB::ID_SHORT_ARRAY: case osgDB::ID_USHORT_ARRAY: case osgDB::ID_VEC2B_ARRAY:
+    case osgDB::ID_VEC2UB_ARRAY: return 2;
+    case osgDB::ID_VEC3B_ARRAY: case osgDB::ID_VEC3UB_ARRAY: return 3;
+    case osgDB::ID_INT_ARRAY: case osgDB::ID_UINT_ARRAY: case osgDB::ID_FLOAT_ARRAY:
+    case osgDB::ID_VEC4B_ARRAY: case osgDB::ID_VEC4UB_ARRAY: case osgDB::ID_VEC2S_ARRAY:
+    case osgDB::ID_VEC2US_ARRAY: return 4;
+    case osgDB::ID_VEC3S_ARRAY: case osgDB::ID_VEC3US_ARRAY: return 6;
+    case osgDB::ID_DOUBLE_ARRAY: case osgDB::ID_VEC4S_ARRAY: case osgDB::ID_VEC4US_ARRAY:
+    case osgDB::ID_VEC2_ARRAY: case osgDB::ID_VEC2I_ARRAY: case osgDB::ID_VEC2UI_ARRAY:
+    case osgDB::ID_UINT64_ARRAY: case osgDB::ID_INT64_ARRAY: return 8;
+    case osgDB::ID_VEC3_ARRAY: case osgDB::ID_VEC3I_ARRAY: case osgDB::ID_VEC3UI_ARRAY: return 12;
+    case osgDB::ID_VEC4_ARRAY: case osgDB::ID_VEC4I_ARRAY: case osgDB::ID_VEC4UI_ARRAY:
+    case osgDB::ID_VEC2D_ARRAY: return 16;
+    case osgDB::ID_VEC3D_ARRAY: return 24;
+    case osgDB::ID_VEC4D_ARRAY: return 32;
+    default: return 0;
+    }
+}
+}
+
+BoundedInputIterator::BoundedInputIterator(std::string data, std::size_t start, int byteSwap)
+    : _data(std::move(data)), _pos(start < _data.size() ? start : _data.size())
+{
+    _in = &_idleStream;
+    setByteSwap(byteSwap);
+}
+
+BoundedInputIterator* BoundedInputIterator::activeFor(const osgDB::InputStream& is)
+{
+    return t_activeStream == &is ? t_activeIterator : nullptr;
+}
+
+BoundedInputIterator::Activation::Activation(const osgDB::InputStream& is, BoundedInputIterator& iterator)
+    : _previousStream(t_activeStream), _previousIterator(t_activeIterator)
+{
+    t_activeStream = &is;
+    t_activeIterator = &iterator;
+}
+
+BoundedInputIterator::Activation::~Activation()
+{
+    t_activeStream = _previousStream;
+    t_activeIterator = _previousIterator;
+}
+
+void BoundedInputIterator::fail(const std::string& what) const
+{
+    throw BoundedReadError(what + " (at byte " + std::to_string(_pos) + " of " + std::to_string(_data.size()) +
+                           " of the stream)");
+}
+
+void BoundedInputIterator::need(std::size_t size) const
+{
+    // The InputStream records its own errors without stopping; stop at the first one instead of
+    // reading on with values that no longer mean anything.
+    if (_inputStream && _inputStream->getException())
+        throw BoundedReadError(_inputStream->getException()->getError());
+    if (size > _data.size() - _pos) fail("the stream ends early");
+}
+
+void BoundedInputIterator::take(void* target, std::size_t size)
+{
+    need(size);
+    std::memcpy(target, _data.data() + _pos, size);
+    _pos += size;
+}
+
+unsigned int BoundedInputIterator::peekUInt() const
+{
+    need(4);
+    unsigned int value;
+    std::memcpy(&value, _data.data() + _pos, 4);
+    if (_byteSwap) osg::swapBytes(reinterpret_cast<char*>(&value), 4);
+    return value;
+}
+
+void BoundedInputIterator::skip(std::size_t size)
+{
+    need(size);
+    _pos += size;
+}
+
+void BoundedInputIterator::readComponents(void* target, std::size_t size, unsigned int componentBytes)
+{
+    take(target, size);
+    if (_byteSwap && componentBytes > 1)
+    {
+        char* bytes = static_cast<char*>(target);
+        for (std::size_t i = 0; i + componentBytes <= size; i += componentBytes) osg::swapBytes(bytes + i, componentBytes);
+    }
+}
+
+void BoundedInputIterator::replaceData(std::string data)
+{
+    _data = std::move(data);
+    _pos = 0;
+    _blockBegins.clear();
+    _blockSizes.clear();
+}
+
+void BoundedInputIterator::readBool(bool& b)
+{
+    char c = 0;
+    take(&c, 1);
+    b = c != 0;
+}
+
+void BoundedInputIterator::readInt(int& i)
+{
+    readScalar(i);
+    if (_imageInts || _legacyArrayBytes) noteInt(i);
+}
+
+void BoundedInputIterator::readUInt(unsigned int& i)
+{
+    readScalar(i);
+    if (_imageIdNow)
+    {
+        // The library casts whatever object has this id to an image without looking.
+        _imageIdNow = false;
+        if (_inputStream)
+        {
+            const osgDB::InputStream::IdentifierMap& objects = StreamAccess::objects(*_inputStream);
+            auto found = objects.find(i);
+            if (found != objects.end() && !dynamic_cast<osg::Image*>(found->second.get()))
+                fail("an image refers to an object that is not an image");
+        }
+    }
+    if (_imageInts || _legacyArrayBytes) noteInt(i);
+}
+
+void BoundedInputIterator::readLong(long& l)
+{
+    // Stored on 4 bytes whatever the size of long here.
+    int value;
+    readScalar(value);
+    l = value;
+}
+
+void BoundedInputIterator::readULong(unsigned long& l)
+{
+    unsigned int value;
+    readScalar(value);
+    l = value;
+}
+
+void BoundedInputIterator::readGLenum(osgDB::ObjectGLenum& value)
+{
+    GLenum e = 0;
+    readScalar(e);
+    value.set(e);
+}
+
+void BoundedInputIterator::readString(std::string& s)
+{
+    int size = 0;
+    readScalar(size);
+    if (size < 0) fail("a string has a negative length");
+    need(static_cast<std::size_t>(size));
+    s.assign(_data.data() + _pos, static_cast<std::size_t>(size));
+    _pos += static_cast<std::size_t>(size);
+}
+
+void BoundedInputIterator::readProperty(osgDB::ObjectProperty& prop)
+{
+    int value = 0;
+    if (prop._mapProperty) readScalar(value);
+    prop.set(value);
+
+    // Property names are not stored in the binary stream, but the reader still names what it reads
+    // next; two of those names announce an allocation from a count.
+    if (prop._name == "ClassName")
+        _imageIdNext = true; // only images name their class this way
+    else if (_imageIdNext && prop._name == "UniqueID")
+    {
+        _imageIdNext = false;
+        _imageIdNow = true;
+    }
+    else if (prop._name == "WriteHint")
+    {
+        _imageInts = 1;
+        _imageDecision = -1;
+    }
+    else if (prop._mapProperty && prop._name == "ArrayType")
+        _legacyArrayBytes = legacyArrayElementBytes(value);
+}
+
+/** Follows the integers of an inline image and of an old-version array, whose counts the library
+    allocates from before it reads the elements. */
+void BoundedInputIterator::noteInt(long long value)
+{
+    if (_legacyArrayBytes)
+    {
+        // The array's element count: resized at once, then read in one piece.
+        const unsigned long long bytes = static_cast<unsigned long long>(_legacyArrayBytes);
+        _legacyArrayBytes = 0;
+        if (value < 0 || static_cast<unsigned long long>(value) * bytes > remaining())
+            fail("an array is longer than the rest of the stream");
+        return;
+    }
+
+    // Integers after "WriteHint": 1 write hint, 2 decision; inline data: 3..11 origin, s, t, r,
+    // internal format, pixel format, data type, packing, allocation mode, 12 data size,
+    // 13 mip-map level count; inline file: 3 file size.
+    const int index = _imageInts++;
+    if (index == 2)
+    {
+        _imageDecision = static_cast<int>(value);
+        if (_imageDecision != osgDB::IMAGE_INLINE_DATA && _imageDecision != osgDB::IMAGE_INLINE_FILE) _imageInts = 0;
+        return;
+    }
+    if (_imageDecision == osgDB::IMAGE_INLINE_FILE && index == 3)
+    {
+        _imageInts = 0;
+        if (static_cast<unsigned long long>(static_cast<unsigned int>(value)) > remaining())
+            fail("an embedded image file is longer than the rest of the stream");
+        return;
+    }
+    if (_imageDecision != osgDB::IMAGE_INLINE_DATA) return;
+    if (index >= 3 && index <= 11)
+    {
+        _imageFields[index - 3] = static_cast<int>(value);
+        return;
+    }
+    if (index == 12)
+    {
+        const unsigned long long size = static_cast<unsigned int>(value);
+        if (size > remaining()) fail("image data is longer than the rest of the stream");
+        if (size > 0)
+        {
+            // The image is drawn from this buffer with its stated size: it must hold that much.
+            const int s = _imageFields[1], t = _imageFields[2], r = _imageFields[3];
+            if (s <= 0 || t <= 0 || r <= 0 || s > kMaxImageExtent || t > kMaxImageExtent || r > kMaxImageExtent)
+                fail("an image has an impossible size");
+            int packing = _imageFields[7];
+            if (packing < 1 || packing > 8) packing = 1;
+            const unsigned long long row = osg::Image::computeRowWidthInBytes(
+                s, static_cast<GLenum>(_imageFields[5]), static_cast<GLenum>(_imageFields[6]), packing);
+            if (row * static_cast<unsigned long long>(t) * static_cast<unsigned long long>(r) > size)
+                fail("image data is shorter than the image");
+        }
+        return;
+    }
+    if (index == 13)
+    {
+        _imageInts = 0;
+        if (static_cast<unsigned long long>(static_cast<unsigned int>(value)) * 4u > remaining())
+            fail("an image has more mip-map levels than the rest of the stream holds");
+    }
+}
+
+void BoundedInputIterator::readMark(osgDB::ObjectMark& mark)
+{
+    if (!_supportBinaryBrackets || mark._name.size() != 1) return;
+    if (mark._name[0] == '{')
+    {
+        const std::size_t begin = _pos;
+        unsigned long long size = 0;
+        // Since stream version 149 the block size takes 8 bytes.
+        if (_inputStream && _inputStream->getFileVersion() > 148)
+            readScalar(size);
+        else
+        {
+            int small = 0;
+            readScalar(small);
+            if (small < 0) fail("a block has a negative size");
+            size = static_cast<unsigned long long>(small);
+        }
+        if (size > _data.size() - begin || begin + size < _pos) fail("a block does not fit the stream");
+        if (_blockBegins.size() >= kMaxBlockDepth) fail("blocks are nested too deeply");
+        _blockBegins.push_back(begin);
+        _blockSizes.push_back(size);
+    }
+    else if (mark._name[0] == '}' && !_blockBegins.empty())
+    {
+        _blockBegins.pop_back();
+        _blockSizes.pop_back();
+    }
+}
+
+void BoundedInputIterator::advanceToCurrentEndBracket()
+{
+    if (!_supportBinaryBrackets || _blockBegins.empty()) return;
+    const std::size_t end = _blockBegins.back() + static_cast<std::size_t>(_blockSizes.back());
+    _blockBegins.pop_back();
+    _blockSizes.pop_back();
+    // Going back would read the same bytes again, for ever; in a sound stream the reader never
+    // passes the end of the block it is in.
+    if (end < _pos) fail("a block ends before the data read from it");
+    if (end > _data.size()) fail("a block ends after the stream");
+    _pos = end;
+}
+
+void BoundedInputIterator::readCharArray(char* s, unsigned int size)
+{
+    if (size > 0) take(s, size);
+}

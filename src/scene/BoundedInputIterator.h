@@ -1,0 +1,111 @@
+#pragma once
+#include <osgDB/InputStream>
+#include <osgDB/StreamOperator>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+/** Reads the binary scene stream from memory and trusts nothing in it.
+
+    The library's own binary iterator reads straight from a std::istream and carries on after a failed
+    read with whatever the variables held; counts and string lengths are taken from the file as they
+    stand. This one holds the whole stream in memory, so it always knows how many bytes remain:
+    every read that would pass the end, every string or block longer than what remains and every
+    block end behind the read position throws a BoundedReadError at once, and so does any read after
+    the InputStream flagged an error of its own. It also watches the two places where the library
+    allocates from a count before reading the elements (inline image data and mip-map levels, and
+    arrays of the old stream versions) and checks the count first. */
+class BoundedInputIterator : public osgDB::InputIterator
+{
+public:
+    /** @param data the whole file; reading starts at @p start (after the 8 header bytes);
+        @param byteSwap 1 when the file was written on the other endian. */
+    BoundedInputIterator(std::string data, std::size_t start, int byteSwap);
+
+    bool isBinary() const override { return true; }
+
+    void readBool(bool& b) override;
+    void readChar(char& c) override { take(&c, 1); }
+    void readSChar(signed char& c) override { take(&c, 1); }
+    void readUChar(unsigned char& c) override { take(&c, 1); }
+    void readShort(short& s) override { readScalar(s); }
+    void readUShort(unsigned short& s) override { readScalar(s); }
+    void readInt(int& i) override;
+    void readUInt(unsigned int& i) override;
+    void readLong(long& l) override;
+    void readULong(unsigned long& l) override;
+    void readFloat(float& f) override { readScalar(f); }
+    void readDouble(double& d) override { readScalar(d); }
+    void readString(std::string& s) override;
+    void readStream(std::istream& (*)(std::istream&)) override {}
+    void readBase(std::ios_base& (*)(std::ios_base&)) override {}
+
+    void readGLenum(osgDB::ObjectGLenum& value) override;
+    void readProperty(osgDB::ObjectProperty& prop) override;
+    void readMark(osgDB::ObjectMark& mark) override;
+    void readCharArray(char* s, unsigned int size) override;
+    void readWrappedString(std::string& str) override { readString(str); }
+    void advanceToCurrentEndBracket() override;
+
+    /** Bytes not yet read. */
+    std::size_t remaining() const { return _data.size() - _pos; }
+    std::size_t position() const { return _pos; }
+    /** The next 4-byte unsigned value without consuming it. */
+    unsigned int peekUInt() const;
+    /** Copies size bytes made of components of componentBytes each, swapping them when needed. */
+    void readComponents(void* target, std::size_t size, unsigned int componentBytes);
+    /** Skips bytes that were looked at with peekUInt. */
+    void skip(std::size_t size);
+    /** The bytes not yet read. */
+    std::string rest() const { return _data.substr(_pos); }
+    /** Continues with other data from here on (the decompressed stream). */
+    void replaceData(std::string data);
+
+    /** The iterator that reads for the given InputStream on this thread, or null when the stream is
+        read by someone else (the library's own reader uses the same object wrappers). */
+    static BoundedInputIterator* activeFor(const osgDB::InputStream& is);
+
+    /** Makes an iterator the active one of an InputStream for as long as it lives. */
+    class Activation
+    {
+    public:
+        Activation(const osgDB::InputStream& is, BoundedInputIterator& iterator);
+        ~Activation();
+        Activation(const Activation&) = delete;
+        Activation& operator=(const Activation&) = delete;
+
+    private:
+        const osgDB::InputStream* _previousStream;
+        BoundedInputIterator* _previousIterator;
+    };
+
+private:
+    void take(void* target, std::size_t size);
+    void need(std::size_t size) const;
+    [[noreturn]] void fail(const std::string& what) const;
+    template <typename T> void readScalar(T& value)
+    {
+        take(&value, sizeof(T));
+        if (_byteSwap) osg::swapBytes(reinterpret_cast<char*>(&value), sizeof(T));
+    }
+    void noteInt(long long value);
+
+    std::string _data;
+    std::size_t _pos = 0;
+    /** Never read: InputIterator::checkStream looks at a stream's state, and this one stays good. */
+    std::istringstream _idleStream;
+    std::vector<std::size_t> _blockBegins;
+    std::vector<unsigned long long> _blockSizes;
+
+    // Inline image: integers counted after the "WriteHint" property (0 = not in an image).
+    int _imageInts = 0;
+    int _imageDecision = 0;
+    int _imageFields[9] = {};
+    // Inline image: its id comes next, looked up by the library as an image whatever it names.
+    bool _imageIdNext = false;
+    bool _imageIdNow = false;
+    // Old-version array: bytes per element of the array whose size comes next (0 = none).
+    unsigned int _legacyArrayBytes = 0;
+};

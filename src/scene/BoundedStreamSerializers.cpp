@@ -1,0 +1,259 @@
+#include "scene/BoundedStreamSerializers.h"
+
+#include "scene/BoundedInputIterator.h"
+#include "scene/BoundedReadError.h"
+
+#include <osg/Geometry>
+#include <osgDB/InputStream>
+#include <osgDB/ObjectWrapper>
+#include <osgDB/Registry>
+#include <osgDB/Serializer>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace
+{
+using osgDB::BaseSerializer;
+
+/** The library keeps a serializer's version range protected; the replacement must carry the same range,
+    or the wrapper would read it for the wrong file versions. */
+struct SerializerAccess : BaseSerializer
+{
+    static int& firstVersion(BaseSerializer& s) { return s.*(&SerializerAccess::_firstVersion); }
+    static int& lastVersion(BaseSerializer& s) { return s.*(&SerializerAccess::_lastVersion); }
+};
+
+/** A schema read from a file swaps a wrapper's serializer list for a reordered one and keeps the
+    original aside, to be put back later: replacements must be made in both. */
+struct WrapperAccess : osgDB::ObjectWrapper
+{
+    static SerializerList& backups(osgDB::ObjectWrapper& w) { return w.*(&WrapperAccess::_backupSerializers); }
+};
+
+struct ElementFormat
+{
+    unsigned int streamBytes;    ///< the fewest bytes one element takes in the binary stream
+    unsigned int componentBytes; ///< for byte swapping; 0 when the element is not plain numbers
+};
+
+ElementFormat formatOf(BaseSerializer::Type type)
+{
+    switch (type)
+    {
+    case BaseSerializer::RW_CHAR: case BaseSerializer::RW_UCHAR: return {1, 1};
+    case BaseSerializer::RW_SHORT: case BaseSerializer::RW_USHORT: return {2, 2};
+    case BaseSerializer::RW_INT: case BaseSerializer::RW_UINT: case BaseSerializer::RW_FLOAT: return {4, 4};
+    case BaseSerializer::RW_DOUBLE: return {8, 8};
+    case BaseSerializer::RW_VEC2B: case BaseSerializer::RW_VEC2UB: return {2, 1};
+    case BaseSerializer::RW_VEC3B: case BaseSerializer::RW_VEC3UB: return {3, 1};
+    case BaseSerializer::RW_VEC4B: case BaseSerializer::RW_VEC4UB: return {4, 1};
+    case BaseSerializer::RW_VEC2S: case BaseSerializer::RW_VEC2US: return {4, 2};
+    case BaseSerializer::RW_VEC3S: case BaseSerializer::RW_VEC3US: return {6, 2};
+    case BaseSerializer::RW_VEC4S: case BaseSerializer::RW_VEC4US: return {8, 2};
+    case BaseSerializer::RW_VEC2I: case BaseSerializer::RW_VEC2UI: case BaseSerializer::RW_VEC2F: return {8, 4};
+    case BaseSerializer::RW_VEC3I: case BaseSerializer::RW_VEC3UI: case BaseSerializer::RW_VEC3F: return {12, 4};
+    case BaseSerializer::RW_VEC4I: case BaseSerializer::RW_VEC4UI: case BaseSerializer::RW_VEC4F: return {16, 4};
+    case BaseSerializer::RW_VEC2D: return {16, 8};
+    case BaseSerializer::RW_VEC3D: return {24, 8};
+    case BaseSerializer::RW_VEC4D: return {32, 8};
+    // Not plain numbers: only a lower bound of their size.
+    case BaseSerializer::RW_OBJECT: case BaseSerializer::RW_IMAGE: case BaseSerializer::RW_STRING:
+    case BaseSerializer::RW_GLENUM: case BaseSerializer::RW_ENUM: return {4, 0};
+    case BaseSerializer::RW_QUAT: case BaseSerializer::RW_PLANE: return {32, 0};
+    case BaseSerializer::RW_MATRIXF: case BaseSerializer::RW_MATRIXD: case BaseSerializer::RW_MATRIX: return {128, 0};
+    case BaseSerializer::RW_BOUNDINGBOXF: return {24, 0};
+    case BaseSerializer::RW_BOUNDINGBOXD: return {48, 0};
+    case BaseSerializer::RW_BOUNDINGSPHEREF: return {16, 0};
+    case BaseSerializer::RW_BOUNDINGSPHERED: return {32, 0};
+    default: return {1, 0};
+    }
+}
+
+/** Whether a wrapper's "vector" property is the object itself: the library's arrays and index lists. */
+bool isContainerWrapper(const std::string& name)
+{
+    if (name.compare(0, 5, "osg::") != 0) return false;
+    const bool array = name.size() > 10 && name.compare(name.size() - 5, 5, "Array") == 0;
+    return array || name.compare(0, 17, "osg::DrawElements") == 0 || name == "osg::DrawArrayLengths";
+}
+
+void checkCount(BoundedInputIterator& it, unsigned int count, unsigned int elementBytes)
+{
+    const std::size_t after = it.remaining() - 4; // peekUInt made sure the count itself is there
+    if (static_cast<unsigned long long>(count) * elementBytes > after)
+        throw BoundedReadError("a list of " + std::to_string(count) + " elements is longer than the rest of the stream (at byte " +
+                               std::to_string(it.position()) + ")");
+}
+
+/** Base of our replacements: keeps the original alive (another thread may still be in it) and
+    answers everything but reading as the original does. */
+class ForwardingVectorSerializer : public osgDB::VectorBaseSerializer
+{
+public:
+    explicit ForwardingVectorSerializer(osgDB::VectorBaseSerializer* inner)
+        : VectorBaseSerializer(inner->getElementType(), inner->getElementSize()), _inner(inner)
+    {
+        _firstVersion = SerializerAccess::firstVersion(*inner);
+        _lastVersion = SerializerAccess::lastVersion(*inner);
+        setUsage(inner->getUsage());
+    }
+
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _inner->write(os, obj); }
+    const std::string& getName() const override { return _inner->getName(); }
+    bool set(osg::Object& obj, void* value) override { return _inner->set(obj, value); }
+    bool get(const osg::Object& obj, void* value) override { return _inner->get(obj, value); }
+    osgDB::IntLookup* getIntLookup() override { return _inner->getIntLookup(); }
+    unsigned int size(const osg::Object& obj) const override { return _inner->size(obj); }
+    void resize(osg::Object& obj, unsigned int n) const override { _inner->resize(obj, n); }
+    void reserve(osg::Object& obj, unsigned int n) const override { _inner->reserve(obj, n); }
+    void clear(osg::Object& obj) const override { _inner->clear(obj); }
+    void addElement(osg::Object& obj, void* ptr) const override { _inner->addElement(obj, ptr); }
+    void insertElement(osg::Object& obj, unsigned int i, void* ptr) const override { _inner->insertElement(obj, i, ptr); }
+    void setElement(osg::Object& obj, unsigned int i, void* ptr) const override { _inner->setElement(obj, i, ptr); }
+    void* getElement(osg::Object& obj, unsigned int i) const override { return _inner->getElement(obj, i); }
+    const void* getElement(const osg::Object& obj, unsigned int i) const override { return _inner->getElement(obj, i); }
+
+protected:
+    osg::ref_ptr<osgDB::VectorBaseSerializer> _inner;
+};
+
+/** A vector property whose count is checked before the library reserves it; arrays of plain numbers
+    are copied in one piece. */
+class BoundedVectorSerializer : public ForwardingVectorSerializer
+{
+public:
+    BoundedVectorSerializer(osgDB::VectorBaseSerializer* inner, bool container)
+        : ForwardingVectorSerializer(inner), _format(formatOf(inner->getElementType()))
+    {
+        _bulk = container && _format.componentBytes > 0 && _format.streamBytes == inner->getElementSize();
+    }
+
+    bool read(osgDB::InputStream& is, osg::Object& obj) override
+    {
+        BoundedInputIterator* it = BoundedInputIterator::activeFor(is);
+        if (!it) return _inner->read(is, obj);
+        const unsigned int count = it->peekUInt();
+        checkCount(*it, count, _format.streamBytes);
+        if (!_bulk) return _inner->read(is, obj);
+
+        // As the library's reader: the elements are appended to what the object already holds.
+        it->skip(4);
+        if (count == 0) return true;
+        const unsigned int old = _inner->size(obj);
+        _inner->resize(obj, old + count);
+        it->readComponents(_inner->getElement(obj, old), static_cast<std::size_t>(count) * _format.streamBytes,
+                           _format.componentBytes);
+        return true;
+    }
+
+private:
+    ElementFormat _format;
+    bool _bulk = false;
+};
+
+/** osg::Geometry's primitive sets: a damaged list holds null entries (an unknown class, a cut-off
+    object), and Geometry::setPrimitiveSetList dereferences every entry. */
+class PrimitiveSetListSerializer : public ForwardingVectorSerializer
+{
+public:
+    using ForwardingVectorSerializer::ForwardingVectorSerializer;
+
+    bool read(osgDB::InputStream& is, osg::Object& obj) override
+    {
+        osg::Geometry& geometry = static_cast<osg::Geometry&>(obj);
+        osg::Geometry::PrimitiveSetList list;
+        unsigned int size = 0;
+        if (is.isBinary())
+        {
+            if (BoundedInputIterator* it = BoundedInputIterator::activeFor(is)) checkCount(*it, it->peekUInt(), 4);
+            is >> size;
+            readEntries(is, size, list);
+            if (size > 0) geometry.setPrimitiveSetList(list);
+        }
+        else if (is.matchString(getName()))
+        {
+            is >> size;
+            if (size > 0) is >> is.BEGIN_BRACKET;
+            readEntries(is, size, list);
+            if (size > 0)
+            {
+                is >> is.END_BRACKET;
+                geometry.setPrimitiveSetList(list);
+            }
+        }
+        return true;
+    }
+
+private:
+    static void readEntries(osgDB::InputStream& is, unsigned int size, osg::Geometry::PrimitiveSetList& list)
+    {
+        // The library's text reader goes on after a failed read; stop there rather than spin through
+        // the rest of a count that came from a damaged file.
+        for (unsigned int i = 0; i < size && !is.getException(); ++i)
+        {
+            osg::ref_ptr<osg::PrimitiveSet> primitiveSet;
+            is >> primitiveSet;
+            if (primitiveSet.valid()) list.push_back(primitiveSet);
+        }
+    }
+};
+
+bool isOurs(BaseSerializer* s) { return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr; }
+
+void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
+{
+    osgDB::ObjectWrapper::SerializerList& serializers = wrapper.getSerializerList();
+    const osgDB::ObjectWrapper::TypeList& types = wrapper.getTypeList();
+    std::map<BaseSerializer*, osg::ref_ptr<BaseSerializer>> replaced;
+    for (std::size_t i = 0; i < serializers.size() && i < types.size(); ++i)
+    {
+        if (types[i] != BaseSerializer::RW_VECTOR || isOurs(serializers[i].get())) continue;
+        osgDB::VectorBaseSerializer* vector = dynamic_cast<osgDB::VectorBaseSerializer*>(serializers[i].get());
+        if (!vector) continue;
+        osg::ref_ptr<BaseSerializer> replacement;
+        if (name == "osg::Geometry" && vector->getName() == "PrimitiveSetList")
+            replacement = new PrimitiveSetListSerializer(vector);
+        else
+            replacement = new BoundedVectorSerializer(vector, isContainerWrapper(name) && vector->getName() == "vector");
+        replaced[vector] = replacement;
+        serializers[i] = replacement;
+    }
+    if (replaced.empty()) return;
+    for (osg::ref_ptr<BaseSerializer>& backup : WrapperAccess::backups(wrapper))
+    {
+        auto found = replaced.find(backup.get());
+        if (found != replaced.end()) backup = found->second;
+    }
+}
+}
+
+void BoundedStreamSerializers::install()
+{
+    static std::mutex mutex;
+    static bool pluginsLoaded = false;
+    static std::set<const osgDB::ObjectWrapper*> done;
+    std::lock_guard<std::mutex> lock(mutex);
+
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    if (!pluginsLoaded)
+    {
+        // The library loads a domain's wrappers only when a stream first names one of its classes,
+        // that is in the middle of a read; load them now so that they are replaced before any read.
+        static const char* const domains[] = {"osg", "osgtext", "osgsim", "osgfx", "osganimation", "osgparticle",
+                                              "osgshadow", "osgterrain", "osgvolume", "osgmanipulator", "osgga",
+                                              "osgui", "osgutil", "osgviewer"};
+        for (const char* domain : domains)
+            registry->loadLibrary(registry->createLibraryNameForExtension(std::string("serializers_") + domain));
+        pluginsLoaded = true;
+    }
+
+    osgDB::ObjectWrapperManager::WrapperMap& wrappers = registry->getObjectWrapperManager()->getWrapperMap();
+    for (auto& entry : wrappers)
+    {
+        if (!entry.second.valid() || !done.insert(entry.second.get()).second) continue;
+        replaceSerializers(entry.first, *entry.second);
+    }
+}

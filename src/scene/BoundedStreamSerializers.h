@@ -1,0 +1,20 @@
+#pragma once
+
+/** Puts our own serializers in place of the library's where its object wrappers are not safe on a
+    damaged stream:
+    - every vector property (a count, then the elements) first checks the count against the bytes
+      that remain, because the library reserves the whole count before it reads a single element;
+    - the arrays and index lists of meshes are read in one piece from memory instead of element by
+      element (the bulk of every model file, and the part that decides how fast a model loads);
+    - osg::Geometry's primitive-set list leaves out the null entries of a damaged list, which the
+      library hands to Geometry::setPrimitiveSetList, where they crash.
+    The checks apply only while a BoundedInputIterator reads; for every other reader (the library's own
+    binary and text readers use the same wrappers) the replacements behave as the originals, apart from
+    the null primitive sets, which are left out there too. */
+class BoundedStreamSerializers
+{
+public:
+    /** Replaces the serializers of every wrapper registered so far (loading the library's serializer
+        plug-ins first) and of wrappers registered since the last call; cheap when nothing is new. */
+    static void install();
+};

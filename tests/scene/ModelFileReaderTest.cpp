@@ -1,0 +1,351 @@
+#include "scene/ModelFileReader.h"
+
+#include "scene/ModelPreparationVisitor.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Image>
+#include <osg/Material>
+#include <osg/MatrixTransform>
+#include <osg/NodeVisitor>
+#include <osg/Switch>
+#include <osg/Texture2D>
+#include <osgDB/ReaderWriter>
+#include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+#include <osgDB/Registry>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+osgDB::ReaderWriter* osgb() { return osgDB::Registry::instance()->getReaderWriterForExtension("osgb"); }
+
+/** The bytes the library's binary writer makes of a node, as the program saves a model. */
+std::string streamBytes(const osg::Node& node)
+{
+    std::stringstream out;
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+    osgb()->writeNode(node, out, options.get());
+    return out.str();
+}
+
+/** The library's own reading of a ".peram" file: the binary reader on a binary file stream. */
+osg::ref_ptr<osg::Node> libraryRead(const std::string& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    osgDB::ReaderWriter::ReadResult rr = osgb()->readNode(in);
+    return rr.validNode() ? rr.getNode() : nullptr;
+}
+
+osg::Geometry* makeMesh(int columns, int rows, bool uintIndices)
+{
+    osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+    osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array;
+    osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
+    osg::ref_ptr<osg::Vec2Array> texCoords = new osg::Vec2Array;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c)
+        {
+            vertices->push_back(osg::Vec3(float(c), float(r), float((c * r) % 3)));
+            normals->push_back(osg::Vec3(0.f, 0.f, 1.f));
+            colours->push_back(osg::Vec4(float(c) / columns, float(r) / rows, 0.5f, 1.f));
+            texCoords->push_back(osg::Vec2(float(c) / columns, float(r) / rows));
+        }
+    osg::ref_ptr<osg::DrawElements> triangles;
+    if (uintIndices)
+        triangles = new osg::DrawElementsUInt(GL_TRIANGLES);
+    else
+        triangles = new osg::DrawElementsUShort(GL_TRIANGLES);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const unsigned int i = r * (columns + 1) + c;
+            for (unsigned int index : {i, i + 1, i + columns + 2, i, i + columns + 2, i + columns + 1})
+                triangles->addElement(index);
+        }
+    osg::Geometry* geometry = new osg::Geometry;
+    geometry->setVertexArray(vertices.get());
+    geometry->setNormalArray(normals.get(), osg::Array::BIND_PER_VERTEX);
+    geometry->setColorArray(colours.get(), osg::Array::BIND_PER_VERTEX);
+    geometry->setTexCoordArray(0, texCoords.get(), osg::Array::BIND_PER_VERTEX);
+    geometry->addPrimitiveSet(triangles.get());
+    return geometry;
+}
+
+/** A small model of the kinds of objects real models hold: groups, a transform, a switch, meshes with
+    16- and 32-bit indices and plain vertex runs, materials and a tiny inline texture. */
+osg::ref_ptr<osg::Group> makeModel()
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->setName("root");
+
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->setName("meshes");
+    geode->addDrawable(makeMesh(4, 3, false));
+    osg::Geometry* strip = makeMesh(3, 2, true);
+    strip->addPrimitiveSet(new osg::DrawArrays(GL_LINE_STRIP, 0, 6));
+    geode->addDrawable(strip);
+    osg::ref_ptr<osg::Material> material = new osg::Material;
+    material->setDiffuse(osg::Material::FRONT_AND_BACK, osg::Vec4(0.8f, 0.2f, 0.1f, 1.f));
+    geode->getOrCreateStateSet()->setAttributeAndModes(material.get());
+
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(4, 4, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+    for (unsigned int i = 0; i < image->getTotalSizeInBytes(); ++i) image->data()[i] = static_cast<unsigned char>(i * 7);
+    osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D(image.get());
+    strip->getOrCreateStateSet()->setTextureAttributeAndModes(0, texture.get());
+
+    osg::ref_ptr<osg::MatrixTransform> transform = new osg::MatrixTransform(osg::Matrix::translate(10, 0, 0));
+    transform->addChild(geode.get());
+    osg::ref_ptr<osg::Switch> variants = new osg::Switch;
+    variants->setName("variants");
+    variants->addChild(transform.get(), true);
+    variants->addChild(geode.get(), false);
+    root->addChild(variants.get());
+    return root;
+}
+
+struct SceneCounts
+{
+    unsigned int nodes = 0;
+    unsigned long long vertices = 0;
+    unsigned long long indices = 0;
+};
+
+class CountVisitor : public osg::NodeVisitor
+{
+public:
+    CountVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Node& node) override
+    {
+        ++counts.nodes;
+        if (osg::Geometry* geometry = node.asGeometry())
+        {
+            if (geometry->getVertexArray()) counts.vertices += geometry->getVertexArray()->getNumElements();
+            for (const auto& set : geometry->getPrimitiveSetList()) counts.indices += set->getNumIndices();
+        }
+        traverse(node);
+    }
+    SceneCounts counts;
+};
+
+SceneCounts countsOf(osg::Node& node)
+{
+    CountVisitor visitor;
+    node.accept(visitor);
+    return visitor.counts;
+}
+
+/** What the program does with a model it was handed, so that a damaged one that still gives a node
+    is used as it would be: prepared for drawing and intersections, bounded, counted. */
+void useModel(osg::Node& node)
+{
+    ModelPreparationVisitor prepare;
+    node.accept(prepare);
+    node.getBound();
+    countsOf(node);
+}
+
+class ModelFileReaderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = testpaths::makeTempDir("reader");
+        ASSERT_FALSE(folder.empty());
+        model = makeModel();
+        good = streamBytes(*model);
+        ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
+    }
+    void TearDown() override { ModelFileReader::setProbeExecutable(""); }
+
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+    /** Reads damaged bytes as a ".peram" file: an error or a usable node, nothing else. */
+    void expectSurvives(const std::string& bytes, const std::string& what)
+    {
+        const std::string path = file("damaged.peram");
+        writeAll(path, bytes);
+        ModelFileReader::Result result = ModelFileReader::read(path);
+        ASSERT_NE(result.status, ModelFileReader::OPEN_FAILED) << what;
+        if (result.status == ModelFileReader::READ_OK)
+        {
+            ASSERT_TRUE(result.node.valid()) << what;
+            useModel(*result.node);
+            ++accepted;
+        }
+        else
+        {
+            EXPECT_FALSE(result.node.valid()) << what;
+            EXPECT_FALSE(result.detail.empty()) << what;
+            ++rejected;
+        }
+    }
+
+    bool probeBuilt() const { return ::access(ModelFileReader::probeExecutable().c_str(), X_OK) == 0; }
+
+    std::string folder;
+    osg::ref_ptr<osg::Group> model;
+    std::string good;
+    unsigned int accepted = 0, rejected = 0;
+};
+
+// Good files read into exactly the scene the library reads: written out again, both give the same bytes.
+TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
+{
+    std::vector<std::string> paths = {file("model.peram")};
+    writeAll(paths[0], good);
+    // Byte-swapped and old-version streams are not ours to make; real third-party files stand in.
+    for (const char* name : {"scans/stanford-bunny.osgb", "oblique-tile/test.osgb"})
+    {
+        const std::string source = testpaths::publicModel(name);
+        if (source.empty())
+        {
+            std::cout << "public model " << name << " is absent; only the generated one is compared" << std::endl;
+            continue;
+        }
+        paths.push_back(file(std::string("public-") + std::to_string(paths.size()) + ".peram"));
+        writeAll(paths.back(), readAll(source));
+    }
+
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        ModelFileReader::Result ours = ModelFileReader::readPeram(path);
+        ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
+        osg::ref_ptr<osg::Node> theirs = libraryRead(path);
+        ASSERT_TRUE(theirs.valid());
+        const SceneCounts a = countsOf(*ours.node), b = countsOf(*theirs);
+        EXPECT_EQ(a.nodes, b.nodes);
+        EXPECT_EQ(a.vertices, b.vertices);
+        EXPECT_EQ(a.indices, b.indices);
+        EXPECT_GT(a.vertices, 0u);
+        EXPECT_TRUE(streamBytes(*ours.node) == streamBytes(*theirs)) << "the scenes differ";
+    }
+    const SceneCounts generated = countsOf(*ModelFileReader::readPeram(paths[0]).node);
+    EXPECT_EQ(generated.vertices, countsOf(*model).vertices);
+}
+
+TEST_F(ModelFileReaderTest, MissingEmptyAndForeignFiles)
+{
+    EXPECT_EQ(ModelFileReader::read(file("nothing-here.peram")).status, ModelFileReader::OPEN_FAILED);
+    EXPECT_FALSE(ModelFileReader::canOpen(file("nothing-here.peram")));
+
+    writeAll(file("empty.peram"), "");
+    EXPECT_EQ(ModelFileReader::read(file("empty.peram")).status, ModelFileReader::READ_FAILED);
+
+    // Random bytes, with and without the stream's magic number in front.
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round)
+    {
+        std::string bytes(16 + random() % 4000, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        if (round % 2) std::memcpy(&bytes[0], good.data(), 8 + (round % 4) * 4);
+        expectSurvives(bytes, "random bytes, round " + std::to_string(round));
+    }
+    EXPECT_GT(rejected, 0u);
+}
+
+// Cut off anywhere, a file gives an error or (cut inside trailing padding) a sound node.
+TEST_F(ModelFileReaderTest, TruncatedAtEveryByte)
+{
+    for (std::size_t size = 0; size < good.size(); ++size)
+        expectSurvives(good.substr(0, size), "cut at " + std::to_string(size));
+    EXPECT_GT(rejected, good.size() / 2);
+}
+
+// Flipped bits, overwritten bytes and counts or lengths patched to huge values, at seeded positions:
+// each gives an error or a usable node, never a crash, a hang or an exhausted memory.
+TEST_F(ModelFileReaderTest, MutatedFilesFailCleanly)
+{
+    std::mt19937 random(20240611);
+    for (int i = 0; i < 1500; ++i)
+    {
+        std::string bytes = good;
+        const std::size_t at = 8 + random() % (bytes.size() - 8);
+        if (i % 2 == 0)
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+        else
+            bytes[at] = static_cast<char>(random());
+        expectSurvives(bytes, "mutation " + std::to_string(i) + " at " + std::to_string(at));
+    }
+    // Every 4-byte window once: as a count or a length, each of these asks for gigabytes.
+    for (std::size_t at = 8; at + 4 <= good.size(); ++at)
+        for (unsigned int huge : {0x7fffffffu, 0xffffffffu, 0x10000000u})
+        {
+            std::string bytes = good;
+            std::memcpy(&bytes[at], &huge, 4);
+            expectSurvives(bytes, "huge value at " + std::to_string(at));
+        }
+    EXPECT_GT(rejected, 0u);
+}
+
+// Foreign formats are read by the probe first: what would crash or exhaust the library here ends there.
+TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+
+    ModelFileReader::Result missing = ModelFileReader::read(file("nothing-here.osgt"));
+    EXPECT_EQ(missing.status, ModelFileReader::READ_FAILED);
+    EXPECT_FALSE(missing.detail.empty());
+
+    std::mt19937 random(11);
+    for (const char* name : {"noise.osgt", "noise.flt"})
+    {
+        std::string bytes(3000, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        writeAll(file(name), bytes);
+        ModelFileReader::Result noise = ModelFileReader::read(file(name));
+        EXPECT_EQ(noise.status, ModelFileReader::READ_FAILED) << name;
+        EXPECT_FALSE(noise.node.valid()) << name;
+    }
+
+    // A good text stream reads, and into the scene the library reads.
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
+    ModelFileReader::Result text = ModelFileReader::read(file("model.osgt"));
+    ASSERT_EQ(text.status, ModelFileReader::READ_OK) << text.detail;
+    EXPECT_EQ(countsOf(*text.node).vertices, countsOf(*model).vertices);
+    EXPECT_EQ(countsOf(*text.node).nodes, countsOf(*model).nodes);
+
+    // The same stream with an array count of four thousand million: the library reserves it whole
+    // (48 GB), which aborts or exhausts a process; here that process is the probe.
+    std::string osgt = readAll(file("model.osgt"));
+    const std::string::size_type vector = osgt.find("vector 20 {");
+    ASSERT_NE(vector, std::string::npos);
+    osgt.replace(vector, 11, "vector 4000000000 {");
+    writeAll(file("huge.osgt"), osgt);
+    ModelFileReader::Result huge = ModelFileReader::read(file("huge.osgt"));
+    EXPECT_EQ(huge.status, ModelFileReader::READ_FAILED);
+    EXPECT_FALSE(huge.detail.empty());
+}
+
+TEST_F(ModelFileReaderTest, WithoutTheProbeForeignFilesAreReadHere)
+{
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
+    ModelFileReader::setProbeExecutable(file("no-such-probe"));
+    ModelFileReader::Result text = ModelFileReader::read(file("model.osgt"));
+    ASSERT_EQ(text.status, ModelFileReader::READ_OK) << text.detail;
+    EXPECT_EQ(countsOf(*text.node).vertices, countsOf(*model).vertices);
+}
+}
