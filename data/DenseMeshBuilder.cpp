@@ -7,6 +7,7 @@
 #include <osg/Group>
 #include <osgDB/WriteFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -64,14 +65,16 @@ osg::Geometry* tile(float x0, float y0, int cells, float size)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    if (argc < 2 || argc > 4)
     {
-        std::cerr << "usage: " << argv[0] << " output.osgb [triangles, default 2000000]" << std::endl;
+        std::cerr << "usage: " << argv[0] << " output.osgb [triangles, default 2000000] [tiles per side, default 1]"
+                  << std::endl;
         return 2;
     }
     const long wanted = argc == 3 ? std::atol(argv[2]) : 2000000L;
-    // 8 x 8 tiles of cells x cells quads: the count is rounded to the nearest that fits.
-    const int tiles = 8;
+    // tiles x tiles geometries of cells x cells quads; the count is rounded to the nearest that
+    // fits. One geometry by default: then culling cannot spare any of it, whatever the view.
+    const int tiles = argc == 4 ? std::max(1, std::atoi(argv[3])) : 1;
     const int cells = std::max(1, static_cast<int>(std::lround(std::sqrt(wanted / 2.0) / tiles)));
     const float tileSize = 1000.0f / tiles;
 

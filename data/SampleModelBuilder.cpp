@@ -367,7 +367,8 @@ osg::ref_ptr<osg::Group> SampleModelBuilder::build()
     osg::Group* fountain = new osg::Group;
     fountain->setName("Fountain");
     fountain->addChild(cylinder({0, 0, 0}, 2.0f, 2.0f, 0.5f, 48, _stone.get(), 1.0f, "Fountain basin"));
-    fountain->addChild(cylinder({0, 0, 0.5f}, 1.8f, 1.8f, 0.02f, 48, _water.get(), 0.5f, "Fountain water"));
+    // The water stands a little above the basin's top, never at the same depth (no flicker).
+    fountain->addChild(cylinder({0, 0, 0.5f}, 1.8f, 1.8f, 0.03f, 48, _water.get(), 0.5f, "Fountain water"));
     fountain->addChild(cylinder({0, 0, 0.5f}, 0.25f, 0.2f, 1.2f, 24, _stone.get(), 1.0f, "Fountain column"));
     fountain->addChild(cylinder({0, 0, 1.7f}, 0.7f, 0.7f, 0.12f, 32, _stone.get(), 1.0f, "Fountain bowl"));
     root->addChild(fountain);

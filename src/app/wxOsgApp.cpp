@@ -1,5 +1,6 @@
 #include "app/wxOsgApp.h"
 
+#include "app/FrameBenchmark.h"
 #include "app/GraphicsWindowWX.h"
 #include "app/MainFrame.h"
 #include "app/Menu.h"
@@ -89,6 +90,7 @@ bool wxOsgApp::OnInit()
 
     frame->setViewer(viewer.get());
     frame->Show(true);
+    FrameBenchmark::installFromEnvironment(frame);
 
     Menu* menu = new Menu;
     menu->buildFileMenu();

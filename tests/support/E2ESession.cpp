@@ -176,7 +176,8 @@ bool E2ESession::waitForCanvas(const std::string& window, const std::function<bo
     for (;;)
     {
         E2EImage shot;
-        if (screenshot(window, shot))
+        // Until its first paint the frame is 1280 x 800 with the menu bar inside: not the view yet.
+        if (screenshot(window, shot) && shot.height() > kCanvasHeight)
         {
             last = canvasOf(shot);
             if (last.valid() && ready(last))
