@@ -22,7 +22,9 @@ PeramExportOptionDialog::PeramExportOptionDialog(wxWindow* parent, bool lockCont
     box->Add(restrictToCurrentCheck, 0, wxALL, 10);
 
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK));
+    wxButton* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    buttons->AddButton(ok);
     buttons->Realize();
     box->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(box);
