@@ -158,7 +158,8 @@ bool GlobalSettings::setNearClip(double value)
 {
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
-    if (!std::isfinite(value) || value <= 0.0 || value >= zFar) return false;
+    // The planes read back from the matrix carry rounding; equal planes must still be refused.
+    if (!std::isfinite(value) || value <= 0.0 || value >= zFar * (1.0 - 1e-9)) return false;
     SceneManager::instance->setNearClip(value);
     return true;
 }
@@ -167,7 +168,7 @@ bool GlobalSettings::setFarClip(double value)
 {
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
-    if (!std::isfinite(value) || value <= zNear) return false;
+    if (!std::isfinite(value) || value <= zNear * (1.0 + 1e-9)) return false;
     SceneManager::instance->setFarClip(value);
     return true;
 }
