@@ -19,6 +19,10 @@ void ModelPreparationVisitor::apply(osg::Drawable& drawable)
     // The library's builder would replace any shape; a shape that came with the model is data.
     if (!_buildKdTrees || geometry->getShape()) return;
     osg::KdTree::BuildOptions options;
+    // Sixteen triangles per leaf instead of the library's four: measured on an 8-million-triangle
+    // mesh the trees take 48 instead of 78 bytes per triangle (363 MB instead of 592 MB), while a
+    // navigation step still costs about 3 microseconds.
+    options._targetNumTrianglesPerLeaf = 16;
     osg::ref_ptr<osg::KdTree> tree = new osg::KdTree;
     if (!tree->build(options, geometry)) return;
     geometry->setShape(tree.get());
