@@ -51,6 +51,14 @@ void MainFrameLockTarget::setFrameResizable(bool resizable)
     {
         _unlockedMinSize = f->GetMinSize();
         _unlockedMaxSize = f->GetMaxSize();
+        _lockedClientSize = f->GetClientSize();
+    }
+    else
+    {
+        // Locked again, e.g. once the menu bar has been set after a model named on the command
+        // line was loaded: the bar must not take its height from the 3D view.
+        f->SetSizeHints(_unlockedMinSize, _unlockedMaxSize);
+        f->SetClientSize(_lockedClientSize);
     }
     _locked = true;
     f->SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));

@@ -28,4 +28,6 @@ private:
     bool _locked = false;
     wxSize _unlockedMinSize;
     wxSize _unlockedMaxSize;
+    /** The client area the lock holds. */
+    wxSize _lockedClientSize;
 };

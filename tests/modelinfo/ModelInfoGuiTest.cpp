@@ -175,15 +175,30 @@ TEST_F(ModelLockGuiTest, OneLockLeavesTheOtherItemsAlone)
     EXPECT_TRUE(enabled("&File", 3));
 }
 
-// A model named on the command line is loaded before the menu bar exists.
-TEST(ModelLockTargetGuiTest, AFrameWithoutAMenuBarOnlyLocksItsSize)
+// A model named on the command line is loaded before the menu bar exists: the lock is applied
+// again once the bar is set, and the bar must not take its height from the view.
+TEST(ModelLockTargetGuiTest, AMenuBarSetAfterTheLockKeepsTheClientSize)
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "no menu", wxDefaultPosition, wxSize(1280, 800));
+    frame->SetMinSize(wxSize(1280, 800));
     osg::ref_ptr<MainFrameLockTarget> locks = new MainFrameLockTarget(frame);
     locks->setContentCreatorEnabled(false);
     locks->setImportEnabled(false);
     locks->setFrameResizable(false);
+    const wxSize client = frame->GetClientSize();
     EXPECT_EQ(frame->GetMaxSize(), frame->GetSize());
+
+    Menu* menu = new Menu;
+    menu->buildFileMenu();
+    menu->buildSettingsMenu();
+    frame->SetMenuBar(menu);
+    frame->Show();
+    locks->setContentCreatorEnabled(false);
+    locks->setFrameResizable(false);
+    EXPECT_EQ(frame->GetClientSize(), client);
+    EXPECT_EQ(frame->GetMinSize(), frame->GetSize());
+    EXPECT_EQ(frame->GetMaxSize(), frame->GetSize());
+    EXPECT_FALSE(menu->settingsMenu->FindItemByPosition(1)->IsEnabled());
     frame->Destroy();
 
     MainFrame* saved = MainFrame::instance;
