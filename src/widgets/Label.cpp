@@ -1,0 +1,161 @@
+#include "widgets/Label.h"
+
+#include "common/FontLocator.h"
+
+#include <cmath>
+
+namespace osgNewWidget {
+
+namespace {
+
+float roundHalfAway(float v) { return v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f); }
+
+} // namespace
+
+Label::Label(int flags) : Widget(flags)
+{
+    measure();
+}
+
+Label::Label(const Label& other, const osg::CopyOp& copyop)
+    : Widget(other, copyop), _text(other._text), _textBaseAlpha(other._textBaseAlpha)
+{
+    measure();
+}
+
+void Label::measure()
+{
+    const std::string kept = getText();
+    setText(std::string(90, 'a'));
+    const osg::Vec2f size = getTextSize();
+    _averageCharWidth = size.x() / 100.0f;
+    _charHeight = size.y();
+    setText(kept);
+}
+
+void Label::setText(const std::string& text)
+{
+    if (_text)
+    {
+        _text->setText(text, osgText::String::ENCODING_UTF8);
+    }
+    else
+    {
+        _text = new osgText::Text;
+        _text->setText(text, osgText::String::ENCODING_UTF8);
+        _text->setAlignment(osgText::Text::LEFT_BOTTOM);
+        _text->setDataVariance(osg::Object::DYNAMIC);
+        addDrawable(_text.get());
+    }
+    updateTextPosition();
+}
+
+std::string Label::getText() const
+{
+    if (!_text) return std::string();
+    return _text->getText().createUTF8EncodedString();
+}
+
+void Label::setFont(const std::string& file)
+{
+    if (!_text) return;
+    _text->setFont(FontLocator::instance()->readFont(file));
+    measure();
+    updateTextPosition();
+}
+
+void Label::setFontSize(int size)
+{
+    if (!_text) return;
+    _text->setCharacterSize(static_cast<float>(size));
+    _text->setFontResolution(size, size);
+    measure();
+    updateTextPosition();
+}
+
+void Label::setTextColor(const osg::Vec4f& color)
+{
+    if (!_text) return;
+    _text->setColor(color);
+    _textBaseAlpha = color.a();
+}
+
+void Label::setShadow()
+{
+    if (!_text) return;
+    _text->setBackdropType(osgText::Text::DROP_SHADOW_BOTTOM_RIGHT);
+    _text->setBackdropColor(osg::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    _text->setBackdropImplementation(osgText::Text::STENCIL_BUFFER);
+    _text->setBackdropOffset(0.1f);
+}
+
+osg::Vec2f Label::getTextSize() const
+{
+    if (!_text) return osg::Vec2f(0.0f, 0.0f);
+    // An empty text has an inverted box (about -6.8e38 wide): no layout may see that.
+    if (_text->getText().empty()) return osg::Vec2f(0.0f, 0.0f);
+    const osg::BoundingBox& box = _text->getBoundingBox();
+    if (!box.valid()) return osg::Vec2f(0.0f, 0.0f);
+    return osg::Vec2f(box.xMax() - box.xMin(), box.yMax() - box.yMin());
+}
+
+void Label::updateTextPosition()
+{
+    if (!_text) return;
+    const osg::Vec2f textSize = getTextSize();
+    const float x = roundHalfAway((_size.x() - textSize.x()) * 0.5f + _position.x()) + _parentOffset.x();
+    const float y = roundHalfAway((_size.y() - textSize.y()) * 0.5f + _position.y()) + _parentOffset.y();
+    _text->setPosition(osg::Vec3(x, y, (_zOffset + 1) * 0.01f));
+}
+
+void Label::updateTextAlpha()
+{
+    if (!_text) return;
+    osg::Vec4 color = _text->getColor();
+    color.a() = _textBaseAlpha * _alpha;
+    _text->setColor(color);
+    osg::Vec4 backdrop = _text->getBackdropColor();
+    backdrop.a() = _textBaseAlpha * _alpha;
+    _text->setBackdropColor(backdrop);
+}
+
+void Label::setPosition(const osg::Vec2f& position)
+{
+    Widget::setPosition(position);
+    updateTextPosition();
+}
+
+void Label::setSize(const osg::Vec2f& size)
+{
+    Widget::setSize(size);
+    updateTextPosition();
+}
+
+void Label::setAlpha(float alpha)
+{
+    Widget::setAlpha(alpha);
+    updateTextAlpha();
+}
+
+void Label::setZOffset(int zOffset)
+{
+    Widget::setZOffset(zOffset);
+    if (!_text) return;
+    osg::Vec3 position = _text->getPosition();
+    position.z() = (zOffset + 1) * 0.01f;
+    _text->setPosition(position);
+}
+
+const osgText::Text* Label::getStoredText() const
+{
+    const_cast<Label*>(this)->setAlpha(1.0f);
+    return _text.get();
+}
+
+void Label::setTextObject(osgText::Text* text)
+{
+    _text = text;
+    _textBaseAlpha = text ? text->getColor().a() : 1.0f;
+}
+
+} // namespace osgNewWidget
