@@ -1,7 +1,8 @@
 // peram-probe [--memory BYTES] [--cpu SECONDS] -- FILE
 //
 // Reads FILE with the scene-graph library's plug-ins, as the program is about to do in its own
-// process, and exits 0 when a node was read, 1 when none was, 3 when memory ran out. The program runs
+// process, and exits 0 when a node was read, 10 when none was, 11 when memory ran out, 12 on any other
+// exception and 2 on a wrong command line (1 is what a sanitizer's abort leaves). The program runs
 // it first for every format it cannot read safely itself; the limits make a file that would exhaust
 // memory or never finish end here instead.
 
@@ -60,20 +61,20 @@ int main(int argc, char** argv)
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
 
-    int status = 1;
+    int status = 10;
     try
     {
         BoundedStreamSerializers::install();
         osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
-        status = node.valid() ? 0 : 1;
+        status = node.valid() ? 0 : 10;
     }
     catch (const std::bad_alloc&)
     {
-        status = 3;
+        status = 11;
     }
     catch (...)
     {
-        status = 4;
+        status = 12;
     }
     // The verdict is all that is wanted: skip the teardown of the library's singletons.
     ::_exit(status);

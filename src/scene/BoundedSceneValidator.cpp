@@ -38,13 +38,36 @@ template <typename Elements> unsigned long long largestIndex(const Elements& ele
     return largest;
 }
 
+/** How many vertices each primitive of a mode takes where the library's primitive functors step by
+    whole primitives (they read a whole step past a partial one at the end); 0 for the other modes. */
+unsigned int stepOf(GLenum mode)
+{
+    switch (mode)
+    {
+    case GL_LINES: return 2;
+    case GL_TRIANGLES: return 3;
+    case GL_QUADS: case GL_LINES_ADJACENCY: return 4;
+    case GL_TRIANGLES_ADJACENCY: return 6;
+    default: return 0;
+    }
+}
+
+bool partialPrimitive(GLenum mode, unsigned long long count)
+{
+    const unsigned int step = stepOf(mode);
+    return step != 0 && count % step != 0;
+}
+
 std::string checkPrimitiveSet(const osg::PrimitiveSet& set, unsigned long long vertices)
 {
+    const char* const partial = "a primitive set ends inside a primitive";
+    const GLenum mode = set.getMode();
     if (const osg::DrawArrays* arrays = dynamic_cast<const osg::DrawArrays*>(&set))
     {
         if (arrays->getFirst() < 0 || arrays->getCount() < 0 ||
             static_cast<unsigned long long>(arrays->getFirst()) + static_cast<unsigned long long>(arrays->getCount()) > vertices)
             return "a primitive set draws vertices the mesh does not have";
+        if (partialPrimitive(mode, static_cast<unsigned long long>(arrays->getCount()))) return partial;
         return std::string();
     }
     if (const osg::DrawArrayLengths* lengths = dynamic_cast<const osg::DrawArrayLengths*>(&set))
@@ -54,6 +77,7 @@ std::string checkPrimitiveSet(const osg::PrimitiveSet& set, unsigned long long v
         for (int length : *lengths)
         {
             if (length < 0) return "a primitive set has a negative length";
+            if (partialPrimitive(mode, static_cast<unsigned long long>(length))) return partial;
             end += static_cast<unsigned long long>(length);
         }
         if (end > vertices) return "a primitive set draws vertices the mesh does not have";
@@ -68,6 +92,8 @@ std::string checkPrimitiveSet(const osg::PrimitiveSet& set, unsigned long long v
             if (firsts[i] < 0 || counts[i] < 0 ||
                 static_cast<unsigned long long>(firsts[i]) + static_cast<unsigned long long>(counts[i]) > vertices)
                 return "a primitive set draws vertices the mesh does not have";
+            else if (partialPrimitive(mode, static_cast<unsigned long long>(counts[i])))
+                return partial;
         return std::string();
     }
 
@@ -82,6 +108,7 @@ std::string checkPrimitiveSet(const osg::PrimitiveSet& set, unsigned long long v
     else
         return std::string(); // indirect draws: their commands are data for the GPU, not read here
     if (!empty && largest >= vertices) return "a primitive set names a vertex the mesh does not have";
+    if (partialPrimitive(mode, set.getNumIndices())) return partial;
     return std::string();
 }
 }

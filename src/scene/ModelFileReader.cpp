@@ -138,7 +138,7 @@ std::string defaultProbeExecutable()
 }
 
 /** Reads the file in a child process under a memory and a time limit; the child exits 0 only when it
-    read a node. */
+    read a node (see src/probe/ProbeMain.cpp for its other statuses). */
 ProbeVerdict runProbe(const std::string& path, std::string& detail)
 {
     const std::string probe = ModelFileReader::probeExecutable();
@@ -202,9 +202,9 @@ ProbeVerdict runProbe(const std::string& path, std::string& detail)
         switch (WEXITSTATUS(status))
         {
         case 0: return PROBE_PASSED;
-        case 1: detail = "no model could be read from the file"; break;
-        case 3: detail = "reading the file needs more memory than it may take"; break;
-        default: detail = "reading the file failed (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
+        case 10: detail = "no model could be read from the file"; break;
+        case 11: detail = "reading the file needs more memory than it may take"; break;
+        default: detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
         }
         return PROBE_FAILED;
     }

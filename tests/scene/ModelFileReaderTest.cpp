@@ -18,6 +18,7 @@
 #include <osgDB/Registry>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -299,6 +300,50 @@ TEST_F(ModelFileReaderTest, MutatedFilesFailCleanly)
             expectSurvives(bytes, "huge value at " + std::to_string(at));
         }
     EXPECT_GT(rejected, 0u);
+}
+
+// Streams that read without a single failed read but describe a scene nothing could draw, intersect
+// or traverse: the library hands them over; we refuse them.
+TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(osg::Group& root, osg::Geometry& mesh)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"index past the vertices",
+         [](osg::Group&, osg::Geometry& mesh) {
+             static_cast<osg::DrawElementsUShort*>(mesh.getPrimitiveSet(0))->push_back(60000);
+         }},
+        {"a triangle list that ends inside a triangle",
+         [](osg::Group&, osg::Geometry& mesh) {
+             static_cast<osg::DrawElementsUShort*>(mesh.getPrimitiveSet(0))->push_back(0);
+         }},
+        {"vertex run past the vertices",
+         [](osg::Group&, osg::Geometry& mesh) { mesh.addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 5, 1000)); }},
+        {"fewer normals than vertices",
+         [](osg::Group&, osg::Geometry& mesh) { static_cast<osg::Vec3Array*>(mesh.getNormalArray())->resize(3); }},
+        {"a group that contains itself", [](osg::Group& root, osg::Geometry&) { root.getChild(0)->asGroup()->addChild(&root); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        osg::ref_ptr<osg::Group> inner = new osg::Group;
+        osg::ref_ptr<osg::Geometry> mesh = makeMesh(3, 3, false);
+        inner->addChild(mesh.get());
+        root->addChild(inner.get());
+        c.damage(*root, *mesh);
+        writeAll(file("unusable.peram"), streamBytes(*root));
+        root->removeChildren(0, root->getNumChildren()); // break the cycle of the last case
+        inner->removeChildren(0, inner->getNumChildren());
+
+        EXPECT_TRUE(libraryRead(file("unusable.peram")).valid());
+        ModelFileReader::Result ours = ModelFileReader::readPeram(file("unusable.peram"));
+        EXPECT_EQ(ours.status, ModelFileReader::READ_FAILED);
+        EXPECT_FALSE(ours.detail.empty());
+    }
 }
 
 // Foreign formats are read by the probe first: what would crash or exhaust the library here ends there.
