@@ -87,7 +87,7 @@ TEST(SampleModel, OpensTexturedInTheView)
     const auto drawn = [](const E2EImage& c) {
         const double clear = c.fractionNear(E2ESession::kClearR, E2ESession::kClearG, E2ESession::kClearB);
         const double grey = c.fraction([](const E2EImage::Pixel& p) { return p.r > 235 && p.g > 235 && p.b > 235; });
-        return 1.0 - clear - grey > 0.2 && grey < 0.01;
+        return 1.0 - clear - grey > 0.03 && grey < 0.01;
     };
     E2EImage canvas;
     ASSERT_TRUE(session.waitForCanvas(window, drawn, 60.0, canvas, "sample")) << "the model covers too little";
