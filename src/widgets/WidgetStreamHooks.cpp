@@ -78,6 +78,21 @@ bool writeText(osgDB::OutputStream& os, const osgText::TextBase& text)
     return true;
 }
 
+/** The library keeps a serializer's version range protected; a replacement carries the same
+    range, or the wrapper would read it for the wrong file versions. */
+struct SerializerAccess : osgDB::BaseSerializer
+{
+    static int& firstVersion(osgDB::BaseSerializer& s) { return s.*(&SerializerAccess::_firstVersion); }
+    static int& lastVersion(osgDB::BaseSerializer& s) { return s.*(&SerializerAccess::_lastVersion); }
+};
+
+/** A schema read from a file swaps a wrapper's serializer list for a reordered one and keeps
+    the original aside, to be put back later: replacements are made in both. */
+struct WrapperAccess : osgDB::ObjectWrapper
+{
+    static SerializerList& backups(osgDB::ObjectWrapper& w) { return w.*(&WrapperAccess::_backupSerializers); }
+};
+
 /** The geode's drawable list, written as the library writes it, after a widget among the
     geodes has been brought to alpha 1. */
 class DrawablesOfWidgets : public osgDB::BaseSerializer
@@ -115,12 +130,21 @@ void replaceSerializer(const char* className, const char* name, Make make)
         OSG_WARN << "No stream wrapper for " << className << ": widgets may not be stored as intended" << std::endl;
         return;
     }
+    osg::ref_ptr<osgDB::BaseSerializer> library;
+    osg::ref_ptr<osgDB::BaseSerializer> replacement;
     for (auto& serializer : wrapper->getSerializerList())
     {
         if (serializer->getName() != name) continue;
-        serializer = make(serializer.get());
-        return;
+        library = serializer;
+        replacement = make(library.get());
+        SerializerAccess::firstVersion(*replacement) = SerializerAccess::firstVersion(*library);
+        SerializerAccess::lastVersion(*replacement) = SerializerAccess::lastVersion(*library);
+        serializer = replacement;
+        break;
     }
+    if (!replacement) return;
+    for (auto& backup : WrapperAccess::backups(*wrapper))
+        if (backup == library) backup = replacement;
 }
 
 struct InstallAtLoad
