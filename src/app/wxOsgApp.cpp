@@ -7,6 +7,7 @@
 #include "app/OSGCanvas.h"
 #include "common/StderrNotifyHandler.h"
 #include "common/Utf8.h"
+#include "modelinfo/ModelInformationManager.h"
 #include "scene/SceneManager.h"
 
 #include <clocale>
@@ -98,6 +99,7 @@ bool wxOsgApp::OnInit()
     menu->buildToolsMenu();
     menu->buildAboutMenu();
     frame->SetMenuBar(menu);
+    sceneManager->modelInformationManager->applyLocks();
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "common/GenericFileDialog.h"
 #include "common/MessageDialog.h"
 #include "common/ProgressDialog.h"
+#include "common/StreamWriting.h"
+#include "modelinfo/ModelInformationManager.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
 #include "navigation/DomaManipulator.h"
@@ -64,11 +66,13 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 }
 }
 
-SceneManager::SceneManager() = default;
+SceneManager::SceneManager() : modelInformationManager(new ModelInformationManager) {}
 
 SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
+    delete modelInformationManager;
+    modelInformationManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -285,6 +289,7 @@ void SceneManager::loadModel(const std::string& path)
     osg::ref_ptr<osg::Node> node = readModelFile(path);
     if (!node.valid()) return;
     osg::ref_ptr<osg::Node> root = asModelRoot(node.get());
+    modelInformationManager->loadFromModel(root.get());
 
     osg::Group* sceneRoot = getSceneRoot();
     if (!sceneRoot)
@@ -304,10 +309,7 @@ void SceneManager::loadModel(const std::string& path)
 
     viewer->setCameraManipulator(viewer->getCameraManipulator(), true);
 
-    // Until the model's own settings decide it, a loaded model switches navigation input on.
-    if (BexaKeySwitchMatrixManipulator* keySwitch =
-            dynamic_cast<BexaKeySwitchMatrixManipulator*>(viewer->getCameraManipulator()))
-        keySwitch->inputEnabled = true;
+    modelInformationManager->applySettings();
 }
 
 void SceneManager::addModel()
@@ -345,6 +347,7 @@ void SceneManager::saveModel(const std::string& path)
             return;
         }
         resolveExternalReferences();
+        modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
         osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
 
@@ -378,7 +381,8 @@ void SceneManager::saveModel(const std::string& path)
     {
         try
         {
-            saved = osgDB::writeNodeFile(*modelRoot, file.temporaryPath(), osgDB::Registry::instance()->getOptions());
+            saved = osgDB::writeNodeFile(*modelRoot, file.temporaryPath(),
+                                         makeFileWriteOptions(osgDB::Registry::instance()->getOptions()).get());
         }
         catch (...)
         {

@@ -6,6 +6,7 @@
 
 #include "scene/BexaViewer.h"
 
+class ModelInformationManager;
 
 /** The one scene controller: builds the viewer from the command line, owns the scene and the
     current model, reads and writes model files, and is the target of every menu command. */
@@ -73,6 +74,7 @@ public:
     bool isModelLoaded() const { return modelLoaded; }
 
     osg::ref_ptr<BexaViewer> viewer;
+    ModelInformationManager* modelInformationManager = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */

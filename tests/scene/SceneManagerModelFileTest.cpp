@@ -81,7 +81,8 @@ TEST_F(SceneManagerModelFileTest, ARootThatIsNotAPlainGroupIsWrapped)
     osg::Group* root = manager.getModelRoot()->asGroup();
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->className(), "Group");
-    ASSERT_EQ(root->getNumChildren(), 1u);
+    // The geode comes first; the program's own records follow it.
+    ASSERT_GE(root->getNumChildren(), 1u);
     EXPECT_EQ(root->getChild(0)->getName(), "lonely");
 }
 
@@ -190,6 +191,7 @@ TEST_F(SceneManagerModelFileTest, ExportWithoutExtensionWritesTheBinaryStreamAnd
     const std::string opened = manager.getCurrentModelPath();
     script.clear();
     script.answerFile(file("exported"));
+    script.answer(true); // the export options of the program's own format
     manager.exportModel();
     EXPECT_EQ(script.unexpected(), 0);
     EXPECT_TRUE(script.texts("message").empty());
@@ -209,6 +211,7 @@ TEST_F(SceneManagerModelFileTest, ExportKeepsTheCurrentPathOfTheOpenedModel)
 {
     loadGood();
     const std::string opened = manager.getCurrentModelPath();
+    script.answer(true); // the export options of the program's own format
     manager.saveModel(file("copy.PERAM"));
     manager.saveModel(file("copy.osgt"));
     EXPECT_EQ(manager.getCurrentModelPath(), opened);
@@ -245,6 +248,7 @@ TEST_F(SceneManagerModelFileTest, AFailedSaveReportsAndLeavesThePreviousFileWhol
 TEST_F(SceneManagerModelFileTest, ExportingTheEmptyRootWithoutAModelWritesIt)
 {
     const std::string path = file("empty.peram");
+    script.answer(true);
     manager.saveModel(path);
     EXPECT_TRUE(script.texts("message").empty());
     EXPECT_GT(readAll(path).size(), 0u);
