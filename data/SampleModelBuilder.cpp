@@ -1,5 +1,7 @@
 #include "SampleModelBuilder.h"
 
+#include "modelinfo/ModelInformation.h"
+
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Light>
@@ -419,6 +421,11 @@ osg::ref_ptr<osg::Group> SampleModelBuilder::build()
         trees->addChild(cylinder(at + osg::Vec3(0, 0, 2.8f), 0.9f, 0.0f, 1.8f, 20, _leaves.get(), 1.0f, name + " crown high"));
     }
     root->addChild(trees);
+    // The model opens inside the gate, looking across the fountain at a standing eye height.
+    osg::ref_ptr<ModelInformation> information = new ModelInformation;
+    information->setInitialMatrix(osg::Matrixd::inverse(
+        osg::Matrixd::lookAt(osg::Vec3d(0.0, -9.0, 1.8), osg::Vec3d(0.0, 2.0, 1.0), osg::Vec3d(0.0, 0.0, 1.0))));
+    root->addChild(information.get());
     return root;
 }
 
