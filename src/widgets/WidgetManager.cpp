@@ -40,6 +40,9 @@ void WidgetManager::setup(osgViewer::View* view, int width, int height)
     _hudCamera->setViewMatrix(osg::Matrix::identity());
     _hudCamera->setClearMask(GL_DEPTH_BUFFER_BIT);
     _hudCamera->setRenderOrder(osg::Camera::POST_RENDER, 0);
+    // The display projects z from -1 to 1 whatever it holds: near and far computed from a
+    // display whose widgets all lie at one depth would clip every one of them.
+    _hudCamera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     // Its own bit keeps collision and ground rays off the widgets; pointer picking looks here only.
     _hudCamera->setNodeMask(nodemasks::OVERLAY);
     // The display lies over the main camera's view: events stay the main camera's.

@@ -1,0 +1,169 @@
+// What the head-up display draws, as the user sees it: pictures read back from a GL context
+// under Xvfb and compared with baselines, the fading message, and the pointer's pixel
+// convention through a real window's event queue.
+
+#include "overlays/PRCanvas.h"
+#include "overlays/PRLabel.h"
+#include "overlays/PRMulti.h"
+#include "widgets/WidgetAnimator.h"
+#include "widgets/WidgetManager.h"
+
+#include "support/RenderHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace osgNewWidget;
+
+namespace
+{
+const int kWidth = 480;
+const int kHeight = 300;
+
+/** A scene like the program's: the display's camera first, then an (empty) model root. */
+struct HudScene
+{
+    explicit HudScene(RenderHarness& harness)
+    {
+        WidgetAnimator::instance()->clear();
+        manager = new WidgetManager;
+        manager->setup(harness.viewer(), harness.width(), harness.height());
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        root->addChild(manager->getHudCamera());
+        root->addChild(new osg::Group);
+        harness.viewer()->setSceneData(root.get());
+    }
+    ~HudScene() { WidgetAnimator::instance()->clear(); }
+
+    osg::ref_ptr<WidgetManager> manager;
+};
+
+/** Share of a region's pixels that are brighter than the clear colour in every channel. */
+double brightShare(const osg::Image& image, int x0, int y0, int w, int h)
+{
+    int bright = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+        {
+            const unsigned char* p = image.data(x, y);
+            if (p[0] > 150 && p[1] > 150 && p[2] > 150) ++bright;
+        }
+    return double(bright) / (w * h);
+}
+
+struct LastEvent : IWidgetEventHandler
+{
+    bool seen = false;
+    WidgetEvent event;
+    void handleEvent(Widget*, const WidgetEvent& e) override
+    {
+        seen = true;
+        event = e;
+    }
+};
+}
+
+class HudRenderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string reason = RenderHarness::unavailableReason();
+        if (!reason.empty()) GTEST_SKIP() << reason;
+    }
+};
+
+TEST_F(HudRenderTest, CanvasWithLabelBorderAndScrolledStrip)
+{
+    RenderHarness harness(kWidth, kHeight);
+    ASSERT_TRUE(harness.valid()) << "no GL context on this display";
+    HudScene scene(harness);
+
+    osg::ref_ptr<PRCanvas> panel = new PRCanvas(WIDGET_BACKGROUND | WIDGET_BORDER);
+    panel->setSize(osg::Vec2f(440, 260));
+    panel->setPosition(osg::Vec2f(20, 20));
+    scene.manager->getUiCanvas()->addWidget(panel.get());
+
+    osg::ref_ptr<PRLabel> title = new PRLabel("Caf\xC3\xA9 overlay", WIDGET_BACKGROUND | WIDGET_BORDER);
+    title->setSize(osg::Vec2f(200, 40));
+    title->setPosition(osg::Vec2f(20, 200));
+    title->setBorderHighlight(true);
+    panel->addWidget(title.get());
+
+    osg::ref_ptr<PRLabel> bold = new PRLabel("Bold heading", WIDGET_BACKGROUND);
+    bold->setFont("arialbd.ttf");
+    bold->setFontSize(22);
+    bold->setSize(osg::Vec2f(180, 40));
+    bold->setPosition(osg::Vec2f(240, 200));
+    panel->addWidget(bold.get());
+
+    osg::ref_ptr<PRMulti> strip = new PRMulti(osg::Vec2f(400, 100));
+    strip->setPosition(osg::Vec2f(20, 40));
+    panel->addWidget(strip.get());
+    for (int i = 0; i < 6; ++i)
+    {
+        osg::ref_ptr<PRLabel> item = new PRLabel("Item " + std::to_string(i + 1), WIDGET_BACKGROUND | WIDGET_BORDER);
+        item->setSize(osg::Vec2f(90, 70));
+        strip->addWidget(item.get());
+    }
+    // One arrow step: the first item is cut by the strip's left edge.
+    strip->getStrip()->setScrollOffset(osg::Vec2f(-42, 0));
+
+    osg::ref_ptr<osg::Image> image = harness.capture(0.0);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(RenderHarness::matchesBaseline(*image, "hud_canvas_label_strip"));
+}
+
+TEST_F(HudRenderTest, MessageShowsInItsCornerAndIsGoneAfterItsTime)
+{
+    RenderHarness harness(kWidth, kHeight);
+    ASSERT_TRUE(harness.valid()) << "no GL context on this display";
+    HudScene scene(harness);
+    harness.frame(0.0);
+    scene.manager->showMessage("Collision Off", CORNER_TOP_RIGHT, false);
+    Widget* label = scene.manager->getMessageLabel();
+    const int x = static_cast<int>(label->getPosition().x());
+    const int y = static_cast<int>(label->getPosition().y());
+    const int w = static_cast<int>(label->getSize().x());
+
+    osg::ref_ptr<osg::Image> shown = harness.capture(1.0);
+    EXPECT_GT(brightShare(*shown, x, y, w, 30), 0.02) << "the message's white text is in the top right corner";
+    EXPECT_EQ(brightShare(*shown, 0, 0, kWidth / 2, kHeight / 2), 0.0) << "and nowhere else";
+
+    // Frame events carry the viewer's clock, not the simulation time: let the time pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    harness.frame(2.1);
+    osg::ref_ptr<osg::Image> gone = harness.capture(2.2);
+    EXPECT_EQ(brightShare(*gone, x, y, w, 30), 0.0);
+    EXPECT_FALSE(scene.manager->getUiCanvas()->hasWidget(label));
+}
+
+TEST_F(HudRenderTest, PointerRowsCountUpwardsFromTheBottomPixelRow)
+{
+    RenderHarness harness(kWidth, kHeight, true);
+    ASSERT_TRUE(harness.valid()) << "no GL window on this display";
+    ASSERT_NE(harness.window(), nullptr);
+    HudScene scene(harness);
+    LastEvent listener;
+    scene.manager->setListener(&listener);
+    harness.frame(0.0);
+
+    // The window system counts rows from the top; the viewer hands the display y upwards with
+    // the top row at height - 1. The 12 x 12 resize corners of the overlay editors rely on it.
+    const struct
+    {
+        float xTop, yTop, x, y;
+    } cases[] = {{10, 0, 10, kHeight - 1}, {33, 100, 33, kHeight - 1 - 100}, {479, 299, 479, 0}};
+    for (const auto& c : cases)
+    {
+        listener.seen = false;
+        harness.window()->getEventQueue()->mouseMotion(c.xTop, c.yTop);
+        harness.frame(0.1);
+        ASSERT_TRUE(listener.seen);
+        EXPECT_EQ(listener.event.type, osgGA::GUIEventAdapter::MOVE);
+        EXPECT_FLOAT_EQ(listener.event.x, c.x);
+        EXPECT_FLOAT_EQ(listener.event.y, c.y) << "window row " << c.yTop;
+    }
+}
