@@ -1,5 +1,13 @@
 #include "app/Menu.h"
 
+void Menu::buildMenus()
+{
+    buildFileMenu();
+    buildSettingsMenu();
+    buildToolsMenu();
+    buildAboutMenu();
+}
+
 void Menu::buildFileMenu()
 {
     fileMenu = new wxMenu;

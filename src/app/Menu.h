@@ -29,6 +29,8 @@ class Menu : public wxMenuBar
 public:
     Menu() = default;
 
+    /** Builds the four menus in their order: File, Settings, Tools, About. */
+    void buildMenus();
     void buildFileMenu();
     void buildSettingsMenu();
     void buildToolsMenu();

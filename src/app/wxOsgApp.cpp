@@ -94,10 +94,7 @@ bool wxOsgApp::OnInit()
     FrameBenchmark::installFromEnvironment(frame);
 
     Menu* menu = new Menu;
-    menu->buildFileMenu();
-    menu->buildSettingsMenu();
-    menu->buildToolsMenu();
-    menu->buildAboutMenu();
+    menu->buildMenus();
     frame->SetMenuBar(menu);
     sceneManager->modelInformationManager->applyLocks();
     return true;

@@ -36,10 +36,7 @@ TEST(MenuGuiTest, TheFourMenusHoldTheirItemsInOrder)
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "menu test");
     Menu* menu = new Menu;
-    menu->buildFileMenu();
-    menu->buildSettingsMenu();
-    menu->buildToolsMenu();
-    menu->buildAboutMenu();
+    menu->buildMenus();
     frame->SetMenuBar(menu);
 
     ASSERT_EQ(menu->GetMenuCount(), 4u);

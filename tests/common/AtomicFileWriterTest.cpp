@@ -1,5 +1,6 @@
 #include "common/AtomicFileWriter.h"
 
+#include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 
 namespace
 {
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int countEntries(const std::string& folder)
 {
@@ -41,9 +35,9 @@ TEST(AtomicFileWriterTest, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
     EXPECT_NE(writer.temporaryPath(), target);
     EXPECT_EQ(writer.temporaryPath().substr(writer.temporaryPath().size() - 6), ".peram");
     writer.stream() << "new content";
-    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(fixtures::readFile(target), "old");
     ASSERT_TRUE(writer.commit());
-    EXPECT_EQ(readAll(target), "new content");
+    EXPECT_EQ(fixtures::readFile(target), "new content");
     EXPECT_EQ(countEntries(folder), 1);
 }
 
@@ -57,7 +51,7 @@ TEST(AtomicFileWriterTest, AnAbandonedWriteLeavesTheOldFileWhole)
         ASSERT_TRUE(writer.create());
         writer.stream() << "half";
     }
-    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(fixtures::readFile(target), "old");
     EXPECT_EQ(countEntries(folder), 1);
 }
 

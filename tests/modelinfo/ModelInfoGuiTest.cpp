@@ -91,10 +91,7 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "lock test", wxDefaultPosition, wxSize(1280, 800));
         frame->SetMinSize(wxSize(1280, 800));
         Menu* menu = new Menu;
-        menu->buildFileMenu();
-        menu->buildSettingsMenu();
-        menu->buildToolsMenu();
-        menu->buildAboutMenu();
+        menu->buildMenus();
         frame->SetMenuBar(menu);
         frame->Show();
         bar = menu;

@@ -1,6 +1,7 @@
 #include "scene/ModelFileReader.h"
 
 #include "scene/ModelPreparationVisitor.h"
+#include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,6 @@
 
 namespace
 {
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeAll(const std::string& path, const std::string& bytes)
 {
@@ -227,7 +221,7 @@ TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
             continue;
         }
         paths.push_back(file(std::string("public-") + std::to_string(paths.size()) + ".peram"));
-        writeAll(paths.back(), readAll(source));
+        writeAll(paths.back(), fixtures::readFile(source));
     }
 
     for (const std::string& path : paths)
@@ -375,7 +369,7 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
 
     // The same stream with an array count of four thousand million: the library reserves it whole
     // (48 GB), which aborts or exhausts a process; here that process is the probe.
-    std::string osgt = readAll(file("model.osgt"));
+    std::string osgt = fixtures::readFile(file("model.osgt"));
     const std::string::size_type vector = osgt.find("vector 20 {");
     ASSERT_NE(vector, std::string::npos);
     osgt.replace(vector, 11, "vector 4000000000 {");

@@ -14,13 +14,6 @@
 
 namespace
 {
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A scene controller with its scene built and no model, as after a start without arguments.
 class SceneManagerModelFileTest : public testing::Test
@@ -135,7 +128,7 @@ TEST_F(SceneManagerModelFileTest, ATruncatedPeramFileIsRefused)
     osg::ref_ptr<osg::Node> open = manager.getModelRoot();
     const std::string whole = file("whole.peram");
     ASSERT_TRUE(fixtures::writePeram(*fixtures::boxGroup("whole"), whole));
-    const std::string bytes = readAll(whole);
+    const std::string bytes = fixtures::readFile(whole);
     const std::string cut = file("cut.peram");
     fixtures::writeBytes(cut, bytes.substr(0, bytes.size() / 2));
     script.clear();
@@ -200,7 +193,7 @@ TEST_F(SceneManagerModelFileTest, ExportWithoutExtensionWritesTheBinaryStreamAnd
 
     const std::string written = file("exported.peram");
     EXPECT_EQ(manager.getCurrentModelPath(), opened);
-    EXPECT_EQ(readAll(written).find("#Ascii"), std::string::npos);
+    EXPECT_EQ(fixtures::readFile(written).find("#Ascii"), std::string::npos);
     manager.loadModel(written);
     EXPECT_TRUE(script.texts("message").empty());
     EXPECT_EQ(manager.getModelRoot()->getName(), "good");
@@ -217,8 +210,8 @@ TEST_F(SceneManagerModelFileTest, ExportKeepsTheCurrentPathOfTheOpenedModel)
     EXPECT_EQ(manager.getCurrentModelPath(), opened);
     EXPECT_TRUE(script.texts("message").empty());
     // Capitals still mean the program's own format; ".osgt" goes through the plug-ins.
-    EXPECT_NE(readAll(file("copy.osgt")).find("#Ascii"), std::string::npos);
-    EXPECT_EQ(readAll(file("copy.PERAM")).find("#Ascii"), std::string::npos);
+    EXPECT_NE(fixtures::readFile(file("copy.osgt")).find("#Ascii"), std::string::npos);
+    EXPECT_EQ(fixtures::readFile(file("copy.PERAM")).find("#Ascii"), std::string::npos);
     osg::ref_ptr<osg::Node> ascii = osgDB::readRefNodeFile(file("copy.osgt"));
     ASSERT_TRUE(ascii.valid());
     EXPECT_EQ(ascii->getName(), "good");
@@ -242,7 +235,7 @@ TEST_F(SceneManagerModelFileTest, AFailedSaveReportsAndLeavesThePreviousFileWhol
     script.clear();
     manager.saveModel(previous);
     EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error saving file: " + previous}));
-    EXPECT_EQ(readAll(previous), "previous content");
+    EXPECT_EQ(fixtures::readFile(previous), "previous content");
 }
 
 TEST_F(SceneManagerModelFileTest, ExportingTheEmptyRootWithoutAModelWritesIt)
@@ -251,5 +244,5 @@ TEST_F(SceneManagerModelFileTest, ExportingTheEmptyRootWithoutAModelWritesIt)
     script.answer(true);
     manager.saveModel(path);
     EXPECT_TRUE(script.texts("message").empty());
-    EXPECT_GT(readAll(path).size(), 0u);
+    EXPECT_GT(fixtures::readFile(path).size(), 0u);
 }

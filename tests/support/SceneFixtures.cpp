@@ -7,6 +7,7 @@
 #include <osgDB/WriteFile>
 
 #include <fstream>
+#include <sstream>
 
 namespace fixtures
 {
@@ -36,6 +37,14 @@ bool writePeram(const osg::Node& node, const std::string& path)
     const bool ok = rw->writeNode(node, out, new osgDB::Options).success();
     out.close();
     return ok && out.good();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes)

@@ -16,6 +16,8 @@ osg::ref_ptr<osg::Group> boxGroup(const std::string& name = "boxes");
 bool writeModel(const osg::Node& node, const std::string& path);
 /** Writes a node as the program's own format (binary stream). */
 bool writePeram(const osg::Node& node, const std::string& path);
+/** The whole content of a file ("" when it cannot be read). */
+std::string readFile(const std::string& path);
 /** Writes raw bytes to a file. */
 void writeBytes(const std::string& path, const std::string& bytes);
 /** Counts nodes whose class name is `className` under the node (all children, masks ignored). */
