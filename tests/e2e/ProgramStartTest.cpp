@@ -66,6 +66,24 @@ TEST(ProgramStart, ModelIsDrawnOverTheClearColour)
     EXPECT_GT(canvas.fraction(isRed) + clearShare(canvas), 0.97);
 }
 
+TEST(ProgramStart, AModelWhosePathHasNonAsciiCharactersOpens)
+{
+    // Under the C locale the toolkit's own copy of the arguments loses such characters.
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("non-ascii");
+    const std::string model = session.dir() + "/Café façade.osgt";
+    ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
+    ASSERT_TRUE(session.start({model}));
+    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+    const auto isRed = [](const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; };
+    E2EImage canvas;
+    EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0,
+                                      canvas, "non-ascii"))
+        << "the model did not open; stderr:\n" << session.stderrText();
+    EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty());
+}
+
 TEST(ProgramStart, HelpPrintsTheUsageAndMapsNoWindow)
 {
     E2E_REQUIRE_DISPLAY();
