@@ -12,7 +12,8 @@
 namespace
 {
 bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
-bool isWhite(const E2EImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+// The message's text: light grey to white after smoothing; the view and the label's backing are dark.
+bool isLight(const E2EImage::Pixel& p) { return p.r > 120 && p.g > 120 && p.b > 120; }
 
 /** The top right corner of the 3D view, where "Collision Off" stands (its label's top edge
     10 px below the window's, its right edge 20 px inside). */
@@ -35,18 +36,18 @@ TEST(HudMessageE2E, CollisionKeyShowsItsMessageInTheCornerUntilItsTimeHasPassed)
     // The display's manager reports every window size it is given.
     if (session.stderrText().find("Resize ") == std::string::npos)
         GTEST_SKIP() << "the head-up display is not in the scene yet (scene set-up does not call WidgetManager::setup)";
-    ASSERT_LT(topRightCorner(canvas).fraction(isWhite), 0.001) << "nothing stands in the corner before the key";
+    ASSERT_LT(topRightCorner(canvas).fraction(isLight), 0.001) << "nothing stands in the corner before the key";
 
     ASSERT_TRUE(session.focus(window));
     ASSERT_TRUE(session.key({"c"}));
     E2EImage shown;
     EXPECT_TRUE(session.waitForCanvas(
-        window, [](const E2EImage& c) { return topRightCorner(c).fraction(isWhite) > 0.01; }, 1.4, shown, "message"))
-        << "no white text in the top right corner";
+        window, [](const E2EImage& c) { return topRightCorner(c).fraction(isLight) > 0.005; }, 1.4, shown, "message"))
+        << "no text in the top right corner";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     E2EImage later;
     ASSERT_TRUE(session.screenshot(window, later, "message-gone"));
-    EXPECT_LT(topRightCorner(E2ESession::canvasOf(later)).fraction(isWhite), 0.001) << "the message is still there";
+    EXPECT_LT(topRightCorner(E2ESession::canvasOf(later)).fraction(isLight), 0.001) << "the message is still there";
     EXPECT_TRUE(session.running());
 }
