@@ -16,6 +16,7 @@
 #include "scene/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/SecretInput.h"
+#include "widgets/WidgetManager.h"
 
 #include <osg/ArgumentParser>
 #include <osg/DisplaySettings>
@@ -193,6 +194,13 @@ int SceneManager::initScene(int argc, char** argv)
 
     osg::ref_ptr<osg::Group> sceneRoot = new osg::Group;
     viewer->setSceneData(sceneRoot.get());
+
+    // The head-up display stands first, before the model root.
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    const osg::Viewport* viewport = viewer->getCamera()->getViewport();
+    widgets->setup(viewer.get(), viewport ? static_cast<int>(viewport->width()) : 1280,
+                   viewport ? static_cast<int>(viewport->height()) : 800);
+    sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
 
     for (int i = 1; i < arguments.argc(); ++i)
