@@ -41,6 +41,31 @@ inline void callSetter(C& object, S setter, const V& value)
 {
     (object.*setter)(value);
 }
+
+// Reads one property by the Peram rule: in the binary stream the value is always there and is
+// set only where it differs from the default; in the ASCII stream it is set whenever its name
+// was found. `readAscii` reads the value after the name.
+template <typename C, typename S, typename V, typename ReadAscii>
+bool readByDefaultRule(osgDB::InputStream& is, C& object, S setter, const V& defaultValue, const std::string& name,
+                       ReadAscii readAscii)
+{
+    // Start from an empty value: the stream's string reader leaves a target untouched when the
+    // stored string is empty.
+    V value = V();
+    if (is.isBinary())
+    {
+        is >> value;
+        if (is.getException()) return false;
+        if (value != defaultValue) callSetter(object, setter, value);
+    }
+    else if (is.matchString(name))
+    {
+        readAscii(value);
+        if (is.getException()) return false;
+        callSetter(object, setter, value);
+    }
+    return true;
+}
 } // namespace detail
 
 /** A property passed by value (bool, int, unsigned int, float, double). */
@@ -53,23 +78,12 @@ public:
 
     bool read(osgDB::InputStream& is, osg::Object& obj) override
     {
-        C& object = OBJECT_CAST<C&>(obj);
-        P value = Base::ParentType::_defaultValue;
-        if (is.isBinary())
-        {
-            is >> value;
-            if (is.getException()) return false;
-            if (value != Base::ParentType::_defaultValue) detail::callSetter(object, Base::_setter, value);
-        }
-        else if (is.matchString(Base::ParentType::_name))
-        {
-            if (Base::_useHex) is >> std::hex;
-            is >> value;
-            if (Base::_useHex) is >> std::dec;
-            if (is.getException()) return false;
-            detail::callSetter(object, Base::_setter, value);
-        }
-        return true;
+        return detail::readByDefaultRule(is, OBJECT_CAST<C&>(obj), Base::_setter, Base::ParentType::_defaultValue,
+                                         Base::ParentType::_name, [&](P& value) {
+                                             if (Base::_useHex) is >> std::hex;
+                                             is >> value;
+                                             if (Base::_useHex) is >> std::dec;
+                                         });
     }
 };
 
@@ -83,21 +97,8 @@ public:
 
     bool read(osgDB::InputStream& is, osg::Object& obj) override
     {
-        C& object = OBJECT_CAST<C&>(obj);
-        P value = Base::ParentType::_defaultValue;
-        if (is.isBinary())
-        {
-            is >> value;
-            if (is.getException()) return false;
-            if (value != Base::ParentType::_defaultValue) detail::callSetter(object, Base::_setter, value);
-        }
-        else if (is.matchString(Base::ParentType::_name))
-        {
-            is >> value;
-            if (is.getException()) return false;
-            detail::callSetter(object, Base::_setter, value);
-        }
-        return true;
+        return detail::readByDefaultRule(is, OBJECT_CAST<C&>(obj), Base::_setter, Base::ParentType::_defaultValue,
+                                         Base::ParentType::_name, [&](P& value) { is >> value; });
     }
 };
 
@@ -112,21 +113,9 @@ public:
 
     bool read(osgDB::InputStream& is, osg::Object& obj) override
     {
-        C& object = OBJECT_CAST<C&>(obj);
-        std::string value;
-        if (is.isBinary())
-        {
-            is >> value;
-            if (is.getException()) return false;
-            if (value != Base::ParentType::_defaultValue) detail::callSetter(object, Base::_setter, value);
-        }
-        else if (is.matchString(Base::ParentType::_name))
-        {
-            is.readWrappedString(value);
-            if (is.getException()) return false;
-            detail::callSetter(object, Base::_setter, value);
-        }
-        return true;
+        return detail::readByDefaultRule(is, OBJECT_CAST<C&>(obj), Base::_setter, Base::ParentType::_defaultValue,
+                                         Base::ParentType::_name,
+                                         [&](std::string& value) { is.readWrappedString(value); });
     }
 };
 

@@ -22,8 +22,7 @@ E2EImage topRightCorner(const E2EImage& canvas) { return canvas.crop(canvas.widt
 
 TEST(HudMessageE2E, CollisionKeyShowsItsMessageInTheCornerUntilItsTimeHasPassed)
 {
-    const std::string why = E2ESession::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
+    E2E_REQUIRE_DISPLAY();
     E2ESession session("hud-message");
     const std::string model = session.dir() + "/red-box.osgt";
     ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));

@@ -78,8 +78,7 @@ std::vector<int> settingsMenuInk(E2ESession& session, const std::string& window,
 
 TEST(ModelInfoE2E, AnExportedContentCreatorLockDisablesTheMenuItemWhenReopened)
 {
-    const std::string why = E2ESession::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
+    E2E_REQUIRE_DISPLAY();
 
     std::string exported;
     {

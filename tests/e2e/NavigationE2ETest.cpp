@@ -10,13 +10,6 @@
 
 namespace
 {
-#define E2E_REQUIRE_DISPLAY()                                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const std::string why = E2ESession::unavailableReason();                                                       \
-        if (!why.empty()) { GTEST_SKIP() << why; }                                                                     \
-    } while (false)
-
 bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }

@@ -7,8 +7,7 @@
 
 TEST(OpenModel, FileMenuOpensTheChosenModelInPlaceOfTheCurrentOne)
 {
-    const std::string why = E2ESession::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
+    E2E_REQUIRE_DISPLAY();
     E2ESession session("open-model");
     const std::string first = session.dir() + "/blue-box.osgt";
     const std::string second = session.dir() + "/green-box.osgb";

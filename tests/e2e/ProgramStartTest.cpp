@@ -10,13 +10,6 @@
 
 namespace
 {
-#define E2E_REQUIRE_DISPLAY()                                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const std::string why = E2ESession::unavailableReason();                                                       \
-        if (!why.empty()) { GTEST_SKIP() << why; }                                                                     \
-    } while (false)
-
 bool isClear(const E2EImage::Pixel& p)
 {
     return std::abs(p.r - E2ESession::kClearR) <= 3 && std::abs(p.g - E2ESession::kClearG) <= 3 &&
@@ -47,21 +40,31 @@ TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
     EXPECT_TRUE(session.running());
 }
 
-TEST(ProgramStart, ModelIsDrawnOverTheClearColour)
+namespace
 {
-    E2E_REQUIRE_DISPLAY();
-    E2ESession session("model-drawn");
-    const std::string model = session.dir() + "/red-box.osgt";
+bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+
+// Starts the program on a red box written under `name` and waits until the box shows.
+void expectRedBoxOpens(E2ESession& session, const std::string& name, E2EImage& canvas)
+{
+    const std::string model = session.dir() + "/" + name;
     ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
     ASSERT_TRUE(session.start({model}));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
-
-    const auto isRed = [](const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; };
-    E2EImage canvas;
     EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0,
-                                      canvas, "red-box"))
-        << "the box's colour covers only " << canvas.fraction(isRed) << " of the view";
+                                      canvas, session.dir().substr(session.dir().rfind('/') + 1)))
+        << "the box's colour covers only " << canvas.fraction(isRed) << " of the view; stderr:\n"
+        << session.stderrText();
+}
+}
+
+TEST(ProgramStart, ModelIsDrawnOverTheClearColour)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("model-drawn");
+    E2EImage canvas;
+    expectRedBoxOpens(session, "red-box.osgt", canvas);
     // Every pixel is either the box or the background: nothing else is drawn.
     EXPECT_GT(canvas.fraction(isRed) + clearShare(canvas), 0.97);
 }
@@ -71,16 +74,8 @@ TEST(ProgramStart, AModelWhosePathHasNonAsciiCharactersOpens)
     // Under the C locale the toolkit's own copy of the arguments loses such characters.
     E2E_REQUIRE_DISPLAY();
     E2ESession session("non-ascii");
-    const std::string model = session.dir() + "/Café façade.osgt";
-    ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
-    ASSERT_TRUE(session.start({model}));
-    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
-    ASSERT_FALSE(window.empty()) << session.stderrText();
-    const auto isRed = [](const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; };
     E2EImage canvas;
-    EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0,
-                                      canvas, "non-ascii"))
-        << "the model did not open; stderr:\n" << session.stderrText();
+    expectRedBoxOpens(session, "Café façade.osgt", canvas);
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty());
 }
 

@@ -76,8 +76,7 @@ TEST(SampleModel, IsAProgramModelFileWithItsTexturesInsideAndAFloorAtZeroAbout20
 
 TEST(SampleModel, OpensTexturedInTheView)
 {
-    const std::string why = E2ESession::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
+    E2E_REQUIRE_DISPLAY();
     E2ESession session("sample");
     ASSERT_TRUE(session.start({samplePath()}));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);

@@ -89,3 +89,11 @@ private:
     std::string _dir;
     E2EProcess _process;
 };
+
+/** Skips the calling test, with the reason, where the real window cannot be driven. */
+#define E2E_REQUIRE_DISPLAY()                                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const std::string e2eUnavailable = E2ESession::unavailableReason();                                            \
+        if (!e2eUnavailable.empty()) { GTEST_SKIP() << e2eUnavailable; }                                               \
+    } while (false)
