@@ -115,7 +115,10 @@ TEST_P(UnreadableModel, ShowsTheMessageBoxAndTheProgramGoesOn)
     E2E_REQUIRE_DISPLAY();
     E2ESession session(std::string("unreadable-") + GetParam().name);
     const std::string model = session.dir() + "/" + GetParam().file;
-    if (GetParam().randomBytes) ASSERT_TRUE(e2efixtures::writeRandomBytes(model, 64 * 1024));
+    if (GetParam().randomBytes)
+    {
+        ASSERT_TRUE(e2efixtures::writeRandomBytes(model, 64 * 1024));
+    }
     ASSERT_TRUE(session.start({model}));
 
     const std::string dialog = session.waitForWindow(E2ESession::kMessageTitle);
