@@ -27,7 +27,10 @@ void expectItems(wxMenu* menu, const std::vector<Item>& items)
         EXPECT_EQ(item->GetItemLabel().utf8_string(), items[i].label) << i;
         EXPECT_FALSE(item->IsCheckable());
         // The toolkit gives its stock exit item a help text of its own; no status bar shows it.
-        if (items[i].id != wxID_EXIT) EXPECT_TRUE(item->GetHelp().empty());
+        if (items[i].id != wxID_EXIT)
+        {
+            EXPECT_TRUE(item->GetHelp().empty());
+        }
     }
 }
 }
