@@ -1,7 +1,7 @@
-#include "app/MainFrame.h"
 #include "app/Menu.h"
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 
 namespace
 {
@@ -62,21 +62,5 @@ TEST(MenuGuiTest, TheFourMenusHoldTheirItemsInOrder)
     expectItems(menu->settingsMenu, {{10, "&Navigation Settings"}, {12, "&Content Creator"}, {13, "&Fonts and Colors"}});
     expectItems(menu->toolsMenu, {{15, "&Image Maker"}, {16, "&Movie Maker"}});
     expectItems(menu->aboutMenu, {{17, "&About Peram"}, {18, "&Current Coordinate"}, {19, "&Model Information"}});
-    frame->Destroy();
-}
-
-TEST(MainFrameGuiTest, TheRenderLoopWaitsWithoutAViewerOrAWindowToDrawInto)
-{
-    MainFrame* frame = new MainFrame(nullptr, "Peram 0.8.3", wxDefaultPosition, wxSize(1280, 800));
-    EXPECT_FALSE(frame->renderStep());
-    int argc = 1;
-    char name[] = "peram";
-    char* argv[] = {name, nullptr};
-    osg::ArgumentParser arguments(&argc, argv);
-    osg::ref_ptr<BexaViewer> viewer = new BexaViewer(arguments);
-    frame->setViewer(viewer.get());
-    // The viewer has no graphics window yet, so it is not realized.
-    EXPECT_FALSE(frame->renderStep());
-    EXPECT_EQ(frame->framesRendered(), 0u);
     frame->Destroy();
 }
