@@ -44,17 +44,22 @@ namespace
 {
 bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
 
-// Starts the program on a red box written under `name` and waits until the box shows.
+// Starts the program on a red box written under `name` and waits until the box shows and
+// the view holds nothing but the box and the background (right after start-up the canvas is
+// briefly shorter than the window while the menu bar settles).
 void expectRedBoxOpens(E2ESession& session, const std::string& name, E2EImage& canvas)
 {
+    const auto settled = [](const E2EImage& c) {
+        return c.fraction(isRed) > 0.05 && c.fraction(isRed) + clearShare(c) > 0.97;
+    };
     const std::string model = session.dir() + "/" + name;
     ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
     ASSERT_TRUE(session.start({model}));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
-    EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0,
-                                      canvas, session.dir().substr(session.dir().rfind('/') + 1)))
-        << "the box's colour covers only " << canvas.fraction(isRed) << " of the view; stderr:\n"
+    EXPECT_TRUE(session.waitForCanvas(window, settled, 60.0, canvas, session.dir().substr(session.dir().rfind('/') + 1)))
+        << "the box covers " << canvas.fraction(isRed) << " and the background " << clearShare(canvas)
+        << " of the view; stderr:\n"
         << session.stderrText();
 }
 }
@@ -64,9 +69,8 @@ TEST(ProgramStart, ModelIsDrawnOverTheClearColour)
     E2E_REQUIRE_DISPLAY();
     E2ESession session("model-drawn");
     E2EImage canvas;
-    expectRedBoxOpens(session, "red-box.osgt", canvas);
     // Every pixel is either the box or the background: nothing else is drawn.
-    EXPECT_GT(canvas.fraction(isRed) + clearShare(canvas), 0.97);
+    expectRedBoxOpens(session, "red-box.osgt", canvas);
 }
 
 TEST(ProgramStart, AModelWhosePathHasNonAsciiCharactersOpens)
