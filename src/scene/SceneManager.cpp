@@ -357,24 +357,10 @@ void SceneManager::saveModel(const std::string& path)
         resolveExternalReferences();
         modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
-        osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
 
         ProgressDialog progress;
         progress.open("Saving file. Please wait.");
-        bool saved = false;
-        if (rw)
-        {
-            osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
-            try
-            {
-                saved = rw->writeNode(*modelRoot, file.stream(), options.get()).success();
-            }
-            catch (...)
-            {
-                saved = false;
-            }
-        }
-        saved = saved && file.commit();
+        const bool saved = writeNodeStream(*modelRoot, file.stream(), false) && file.commit();
         progress.close();
         if (!saved) showMessage("Error saving file: " + path);
         return;

@@ -1,9 +1,10 @@
 #include "support/SceneFixtures.h"
 
+#include "common/StreamWriting.h"
+
 #include <osg/NodeVisitor>
 #include <osg/Shape>
 #include <osg/ShapeDrawable>
-#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
 #include <fstream>
@@ -31,10 +32,8 @@ bool writeModel(const osg::Node& node, const std::string& path) { return osgDB::
 
 bool writePeram(const osg::Node& node, const std::string& path)
 {
-    osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
-    if (!rw) return false;
     std::ofstream out(path.c_str(), std::ios::out | std::ios::binary);
-    const bool ok = rw->writeNode(node, out, new osgDB::Options).success();
+    const bool ok = writeNodeStream(node, out, false);
     out.close();
     return ok && out.good();
 }
