@@ -24,6 +24,7 @@ public:
         osgDB::Registry::instance()->setDataFilePathList(only);
     }
     ~DataPathScope() { osgDB::Registry::instance()->setDataFilePathList(_saved); }
+    const osgDB::FilePathList& saved() const { return _saved; }
 
 private:
     osgDB::FilePathList _saved;
@@ -33,6 +34,16 @@ private:
 ExternalReferenceVisitor::ExternalReferenceVisitor(const osgDB::FilePathList& paths)
     : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN), libraryPaths(paths)
 {
+}
+
+void ExternalReferenceVisitor::resolveAll(osg::Node& root, const std::string& modelPath)
+{
+    DataPathScope scope(osgDB::getFilePath(modelPath));
+    ExternalReferenceVisitor visitor(scope.saved());
+    visitor.pushResolving(modelPath);
+    visitor.setTraversalMask(~0u);
+    visitor.setNodeMaskOverride(~0u);
+    root.accept(visitor);
 }
 
 void ExternalReferenceVisitor::pushResolving(const std::string& path)

@@ -18,6 +18,10 @@ public:
         looked up there too, after the current folder and the proxy's own database path. */
     explicit ExternalReferenceVisitor(const osgDB::FilePathList& libraryPaths = osgDB::FilePathList());
 
+    /** Inlines every external reference under `root` in one run: files are looked up beside
+        the model file first, nodes switched off by their mask included. */
+    static void resolveAll(osg::Node& root, const std::string& modelPath);
+
     /** Marks a file as being resolved (the model file the run starts from). */
     void pushResolving(const std::string& path);
 

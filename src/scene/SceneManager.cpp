@@ -21,7 +21,6 @@
 #include <osg/ArgumentParser>
 #include <osg/DisplaySettings>
 #include <osgDB/AuthenticationMap>
-#include <osgDB/FileNameUtils>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgGA/AnimationPathManipulator>
@@ -393,19 +392,7 @@ void SceneManager::resolveExternalReferences()
     if (!modelRoot.valid()) return;
     ProgressDialog progress;
     progress.open("Reading external references. Please wait.");
-    osgDB::Registry* registry = osgDB::Registry::instance();
-    const osgDB::FilePathList saved = registry->getDataFilePathList();
-    osgDB::FilePathList only;
-    only.push_back(osgDB::getFilePath(currentModelPath));
-    registry->setDataFilePathList(only);
-
-    ExternalReferenceVisitor visitor(saved);
-    visitor.pushResolving(currentModelPath);
-    visitor.setTraversalMask(~0u);
-    visitor.setNodeMaskOverride(~0u);
-    modelRoot->accept(visitor);
-
-    registry->setDataFilePathList(saved);
+    ExternalReferenceVisitor::resolveAll(*modelRoot, currentModelPath);
     progress.close();
 }
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <osg/ProxyNode>
 #include <osgDB/ReadFile>
-#include <osgDB/FileNameUtils>
-#include <osgDB/Registry>
 
 #include <sys/stat.h>
 
@@ -21,20 +19,6 @@ osg::ref_ptr<osg::ProxyNode> proxy(const std::vector<std::string>& names, const 
     p->setLoadingExternalReferenceMode(osg::ProxyNode::NO_AUTOMATIC_LOADING);
     for (unsigned int i = 0; i < names.size(); ++i) p->setFileName(i, names[i]);
     return p;
-}
-
-// Runs a resolution the way the scene controller does: the model's folder is the data path.
-void resolve(osg::Node& root, const std::string& modelPath)
-{
-    osgDB::Registry* registry = osgDB::Registry::instance();
-    const osgDB::FilePathList saved = registry->getDataFilePathList();
-    registry->setDataFilePathList(osgDB::FilePathList{osgDB::getFilePath(modelPath)});
-    ExternalReferenceVisitor visitor(saved);
-    visitor.pushResolving(modelPath);
-    visitor.setTraversalMask(~0u);
-    visitor.setNodeMaskOverride(~0u);
-    root.accept(visitor);
-    registry->setDataFilePathList(saved);
 }
 
 class ExternalReferenceVisitorTest : public testing::Test
@@ -57,7 +41,7 @@ TEST_F(ExternalReferenceVisitorTest, RepeatedFilesAreReadOnceAndShared)
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(proxy({"a.osgt"}, "first").get());
     root->addChild(proxy({"b.osgt", "a.osgt"}, "second").get());
-    resolve(*root, modelPath);
+    ExternalReferenceVisitor::resolveAll(*root, modelPath);
 
     ASSERT_EQ(root->getNumChildren(), 2u);
     EXPECT_EQ(fixtures::countNodes(*root, "ProxyNode"), 0u);
@@ -76,7 +60,7 @@ TEST_F(ExternalReferenceVisitorTest, ProxiesWithNoFoundFileKeepTheirContent)
     missing->addChild(fixtures::box(osg::Vec3(), 1.0f, "already on screen").get());
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(missing.get());
-    resolve(*root, modelPath);
+    ExternalReferenceVisitor::resolveAll(*root, modelPath);
     ASSERT_EQ(root->getChild(0), missing.get());
     EXPECT_EQ(missing->getChild(0)->getName(), "already on screen");
 }
@@ -94,7 +78,7 @@ TEST_F(ExternalReferenceVisitorTest, NestedReferencesResolveFromTheirOwnFolder)
 
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(proxy({"sub/inner.osgt"}).get());
-    resolve(*root, modelPath);
+    ExternalReferenceVisitor::resolveAll(*root, modelPath);
     EXPECT_EQ(fixtures::countNodes(*root, "ProxyNode"), 0u);
     osg::Group* resolvedInner = root->getChild(0)->asGroup()->getChild(0)->asGroup();
     ASSERT_EQ(resolvedInner->getName(), "inner");
@@ -117,7 +101,7 @@ TEST_F(ExternalReferenceVisitorTest, CyclesAreSkippedSoTheSceneStaysATree)
     root->addChild(proxy({"x.osgt"}).get());
     root->addChild(proxy({"model.osgt"}, "self").get());
     ASSERT_TRUE(fixtures::writeModel(*root, modelPath));
-    resolve(*root, modelPath);
+    ExternalReferenceVisitor::resolveAll(*root, modelPath);
 
     // root -> group -> x -> group -> y -> (skipped x: empty group); self -> empty group.
     osg::Group* resolvedX = root->getChild(0)->asGroup()->getChild(0)->asGroup();
@@ -137,7 +121,7 @@ TEST_F(ExternalReferenceVisitorTest, AReferenceIsAlsoFoundOnTheProxysDatabasePat
     p->setDatabasePath(elsewhere);
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(p.get());
-    resolve(*root, modelPath);
+    ExternalReferenceVisitor::resolveAll(*root, modelPath);
     EXPECT_EQ(root->getChild(0)->asGroup()->getChild(0)->getName(), "far");
 }
 
@@ -149,7 +133,7 @@ TEST(ExternalReferencePublicDataTest, TheProxyFixtureInlinesItsFoundFiles)
     ASSERT_TRUE(model.valid());
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(model.get());
-    resolve(*root, path);
+    ExternalReferenceVisitor::resolveAll(*root, path);
     // "missing" names a file that does not exist and stays a proxy; the other two are inlined.
     EXPECT_EQ(fixtures::countNodes(*root, "ProxyNode"), 1u);
 }
