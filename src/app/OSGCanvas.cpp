@@ -131,11 +131,6 @@ int queuedKey(const wxKeyEvent& event)
     return OSGCanvas::translateKey(code, event.ShiftDown());
 }
 
-std::map<int, int>& pressedKeys()
-{
-    static std::map<int, int> keys;
-    return keys;
-}
 }
 
 void OSGCanvas::onKeyDown(wxKeyEvent& event)
@@ -143,7 +138,7 @@ void OSGCanvas::onKeyDown(wxKeyEvent& event)
     if (!_graphicsWindow.valid()) return;
     const int key = queuedKey(event);
     // The release must carry the key that the press queued, even if Shift went up first.
-    pressedKeys()[event.GetKeyCode()] = key;
+    _pressedKeys[event.GetKeyCode()] = key;
     _graphicsWindow->getEventQueue()->keyPress(key);
 }
 
@@ -151,11 +146,11 @@ void OSGCanvas::onKeyUp(wxKeyEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
     int key = queuedKey(event);
-    std::map<int, int>::iterator pressed = pressedKeys().find(event.GetKeyCode());
-    if (pressed != pressedKeys().end())
+    std::map<int, int>::iterator pressed = _pressedKeys.find(event.GetKeyCode());
+    if (pressed != _pressedKeys.end())
     {
         key = pressed->second;
-        pressedKeys().erase(pressed);
+        _pressedKeys.erase(pressed);
     }
     _graphicsWindow->getEventQueue()->keyRelease(key);
 }

@@ -2,6 +2,9 @@
 #include <osg/ref_ptr>
 #include <wx/glcanvas.h>
 
+#include <map>
+#include <vector>
+
 class GraphicsWindowWX;
 
 /** The OpenGL view: owns the context, turns the toolkit's size, paint, key and mouse events
@@ -53,6 +56,8 @@ private:
     int _initialWidth;
     int _initialHeight;
     wxGLContext* _context = nullptr;
+    /** The key each held toolkit key code queued on its press, for its release. */
+    std::map<int, int> _pressedKeys;
 
     wxDECLARE_EVENT_TABLE();
 };
