@@ -7,6 +7,8 @@
 #include "widgets/WidgetAnimator.h"
 #include "widgets/WidgetManager.h"
 
+#include "WavyFloor.h"
+
 #include <benchmark/benchmark.h>
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -44,36 +46,6 @@ void fillHud(WidgetManager& manager, int labels)
             strip->addWidget(label.get());
         }
     }
-}
-
-/** A wavy single-mesh floor of n x n quads (2 n² triangles) under the display. */
-osg::ref_ptr<osg::Node> makeModel(unsigned int triangles)
-{
-    const unsigned int n = static_cast<unsigned int>(std::sqrt(triangles / 2.0));
-    osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
-    vertices->reserve((n + 1) * (n + 1));
-    for (unsigned int j = 0; j <= n; ++j)
-        for (unsigned int i = 0; i <= n; ++i)
-        {
-            const float x = -100.0f + 200.0f * i / n, y = -100.0f + 200.0f * j / n;
-            vertices->push_back(osg::Vec3(x, y, 0.3f * std::sin(x * 0.7f) * std::cos(y * 0.5f)));
-        }
-    osg::ref_ptr<osg::DrawElementsUInt> indices = new osg::DrawElementsUInt(GL_TRIANGLES);
-    indices->reserve(6 * n * n);
-    for (unsigned int j = 0; j < n; ++j)
-        for (unsigned int i = 0; i < n; ++i)
-        {
-            const unsigned int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            for (unsigned int v : {a, b, d, a, d, c}) indices->push_back(v);
-        }
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    geometry->setVertexArray(vertices.get());
-    geometry->addPrimitiveSet(indices.get());
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(geometry.get());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(geode.get());
-    return root;
 }
 
 osg::ref_ptr<osgViewer::Viewer> makeViewer()
@@ -158,7 +130,7 @@ struct PickScene
         manager = new WidgetManager;
         manager->setup(view.get(), kWidth, kHeight);
         fillHud(*manager, 500);
-        model = makeModel(2000000);
+        model = makeWavyFloor(2000000);
         root = new osg::Group;
         root->addChild(manager->getHudCamera());
         root->addChild(model.get());

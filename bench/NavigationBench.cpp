@@ -5,6 +5,8 @@
 #include "scene/ModelPreparationVisitor.h"
 #include "settings/GlobalSettings.h"
 
+#include "WavyFloor.h"
+
 #include <benchmark/benchmark.h>
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -17,43 +19,6 @@
 
 namespace
 {
-// A wavy floor of n x n quads (2 n² triangles) over 200 x 200 units, centred on the origin.
-osg::ref_ptr<osg::Group> makeFloor(unsigned int triangles)
-{
-    const unsigned int n = static_cast<unsigned int>(std::sqrt(triangles / 2.0));
-    osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
-    vertices->reserve((n + 1) * (n + 1));
-    const float size = 200.0f;
-    for (unsigned int j = 0; j <= n; ++j)
-        for (unsigned int i = 0; i <= n; ++i)
-        {
-            const float x = -size / 2 + size * i / n;
-            const float y = -size / 2 + size * j / n;
-            vertices->push_back(osg::Vec3(x, y, 0.3f * std::sin(x * 0.7f) * std::cos(y * 0.5f)));
-        }
-    osg::ref_ptr<osg::DrawElementsUInt> indices = new osg::DrawElementsUInt(GL_TRIANGLES);
-    indices->reserve(6 * n * n);
-    for (unsigned int j = 0; j < n; ++j)
-        for (unsigned int i = 0; i < n; ++i)
-        {
-            const unsigned int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            indices->push_back(a);
-            indices->push_back(b);
-            indices->push_back(d);
-            indices->push_back(a);
-            indices->push_back(d);
-            indices->push_back(c);
-        }
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    geometry->setVertexArray(vertices.get());
-    geometry->addPrimitiveSet(indices.get());
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(geometry.get());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(geode.get());
-    return root;
-}
-
 // One floor per size, shared by the benchmarks; KdTrees are built into a second copy.
 osg::Group* floorFor(unsigned int triangles, bool kdTrees)
 {
@@ -62,7 +27,7 @@ osg::Group* floorFor(unsigned int triangles, bool kdTrees)
     osg::ref_ptr<osg::Group>& floor = (*floors)[std::make_pair(triangles, kdTrees)];
     if (!floor.valid())
     {
-        floor = makeFloor(triangles);
+        floor = makeWavyFloor(triangles);
         ModelPreparationVisitor prepare(kdTrees);
         floor->accept(prepare);
     }
@@ -113,7 +78,7 @@ void kdTreeBuild(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        osg::ref_ptr<osg::Group> floor = makeFloor(triangles);
+        osg::ref_ptr<osg::Group> floor = makeWavyFloor(triangles);
         state.ResumeTiming();
         ModelPreparationVisitor prepare;
         floor->accept(prepare);

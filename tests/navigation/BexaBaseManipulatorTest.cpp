@@ -14,9 +14,6 @@ using namespace navtest;
 
 namespace
 {
-// Camera orientation of pitch 0 and heading 0: looking along -Y, +Z up, right toward -X.
-osg::Matrixd level() { return osg::Matrixd(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1); }
-
 // The first-person mode with navigation off: only the shared base acts (keys, placement,
 // collision, ground following, gravity).
 class BaseNavigationTest : public testing::Test

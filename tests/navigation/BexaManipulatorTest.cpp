@@ -12,8 +12,6 @@ using namespace navtest;
 
 namespace
 {
-osg::Matrixd level() { return osg::Matrixd(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1); }
-
 // The first-person mode in empty space with navigation and collision as a user has them
 // after pressing Space; every step is one frame event with the pointer where it was put.
 class FirstPersonTest : public testing::Test

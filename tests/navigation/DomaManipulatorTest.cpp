@@ -12,8 +12,6 @@ using namespace navtest;
 
 namespace
 {
-osg::Matrixd level() { return osg::Matrixd(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1); }
-
 const unsigned int LEFT = osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON;
 const unsigned int MIDDLE = osgGA::GUIEventAdapter::MIDDLE_MOUSE_BUTTON;
 const unsigned int RIGHT = osgGA::GUIEventAdapter::RIGHT_MOUSE_BUTTON;

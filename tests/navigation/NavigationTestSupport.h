@@ -4,6 +4,7 @@
 #include "settings/GlobalSettings.h"
 
 #include <osg/Geode>
+#include <osg/Matrixd>
 #include <osg/Group>
 #include <osg/MatrixTransform>
 #include <osg/Notify>
@@ -18,6 +19,9 @@ namespace navtest
 {
 const float kXmax = 1279.0f;
 const float kYmax = 799.0f;
+
+/** Camera orientation of pitch 0 and heading 0: looking along -Y, +Z up, right toward -X. */
+inline osg::Matrixd level() { return osg::Matrixd(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1); }
 
 /** An action adapter with no view that remembers where the pointer was warped. */
 class RecordingActionAdapter : public osgGA::GUIActionAdapter
