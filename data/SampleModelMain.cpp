@@ -1,52 +1,13 @@
 // peram-sample: writes the bundled sample model, then reads it back to prove that it loads
 // on its own, images included.
 #include "SampleModelBuilder.h"
+#include "TextureCounter.h"
 
-#include <osg/NodeVisitor>
-#include <osg/Texture>
 #include <osgDB/ReaderWriter>
 #include <osgDB/Registry>
 
 #include <fstream>
 #include <iostream>
-
-namespace
-{
-/** Counts the textures of a graph and those among them whose image came with its pixels. */
-class TextureCounter : public osg::NodeVisitor
-{
-public:
-    TextureCounter() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-    void apply(osg::Node& node) override
-    {
-        check(node.getStateSet());
-        traverse(node);
-    }
-    void apply(osg::Geode& geode) override
-    {
-        check(geode.getStateSet());
-        for (unsigned int i = 0; i < geode.getNumDrawables(); ++i) check(geode.getDrawable(i)->getStateSet());
-        traverse(geode);
-    }
-    unsigned int textures = 0;
-    unsigned int withPixels = 0;
-
-private:
-    void check(osg::StateSet* state)
-    {
-        if (!state) return;
-        for (unsigned int unit = 0; unit < state->getTextureAttributeList().size(); ++unit)
-        {
-            osg::Texture* texture =
-                dynamic_cast<osg::Texture*>(state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE));
-            if (!texture) continue;
-            ++textures;
-            const osg::Image* image = texture->getImage(0);
-            if (image && image->data() && image->s() > 1 && image->t() > 1) ++withPixels;
-        }
-    }
-};
-}
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
 // The bundled sample model: what the build writes, and what a user sees when it opens.
+#include "TextureCounter.h"
 #include "scene/ModelFileReader.h"
 #include "support/E2ESession.h"
 #include "support/TestPaths.h"
@@ -6,46 +7,12 @@
 #include <gtest/gtest.h>
 #include <osg/ComputeBoundsVisitor>
 #include <osg/Geode>
-#include <osg/Texture>
 
 #include <sys/stat.h>
 
 namespace
 {
 std::string samplePath() { return testpaths::binaryDir() + "/data/sample.peram"; }
-
-/** The textures of a graph, and how many of them came with their pixels. */
-class TextureCounter : public osg::NodeVisitor
-{
-public:
-    TextureCounter() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-    void apply(osg::Node& node) override
-    {
-        check(node.getStateSet());
-        traverse(node);
-    }
-    void apply(osg::Geode& geode) override
-    {
-        check(geode.getStateSet());
-        for (unsigned int i = 0; i < geode.getNumDrawables(); ++i) check(geode.getDrawable(i)->getStateSet());
-        traverse(geode);
-    }
-    unsigned int textures = 0, withPixels = 0;
-
-private:
-    void check(osg::StateSet* state)
-    {
-        if (!state) return;
-        for (unsigned int unit = 0; unit < state->getTextureAttributeList().size(); ++unit)
-            if (osg::Texture* t = dynamic_cast<osg::Texture*>(state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE)))
-            {
-                ++textures;
-                const osg::Image* image = t->getImage(0);
-                if (image && image->data() && image->s() >= 64 && image->t() >= 64 && image->getFileName().empty())
-                    ++withPixels;
-            }
-    }
-};
 }
 
 TEST(SampleModel, IsAProgramModelFileWithItsTexturesInsideAndAFloorAtZeroAbout20MetresWide)
@@ -56,7 +23,7 @@ TEST(SampleModel, IsAProgramModelFileWithItsTexturesInsideAndAFloorAtZeroAbout20
     ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
     ASSERT_NE(read.node->asGroup(), nullptr) << "the root must be a group: the managers add children to it";
 
-    TextureCounter counter;
+    TextureCounter counter(64);
     read.node->accept(counter);
     EXPECT_GE(counter.textures, 5u);
     EXPECT_EQ(counter.withPixels, counter.textures) << "every image is stored in the file, none outside it";
