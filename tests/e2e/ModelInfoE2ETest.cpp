@@ -76,6 +76,18 @@ std::vector<int> settingsMenuInk(E2ESession& session, const std::string& window,
     return bands;
 }
 
+// Starts the program on a model showing the blue box and waits until the box is drawn.
+void startOnBlueBox(E2ESession& session, const std::string& model, std::string& window)
+{
+    ASSERT_TRUE(session.start({model}));
+    window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+    E2EImage canvas;
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return c.fraction([](const E2EImage::Pixel& p) { return p.b > 180; }) > 0.05; },
+        60.0, canvas));
+}
+
 TEST(ModelInfoE2E, AnExportedContentCreatorLockDisablesTheMenuItemWhenReopened)
 {
     E2E_REQUIRE_DISPLAY();
@@ -86,13 +98,9 @@ TEST(ModelInfoE2E, AnExportedContentCreatorLockDisablesTheMenuItemWhenReopened)
         const std::string model = session.dir() + "/box.osgt";
         exported = session.dir() + "/locked.peram";
         ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.1f, 0.1f, 0.9f, 1.0f)));
-        ASSERT_TRUE(session.start({model}));
-        const std::string window = session.waitForWindow(E2ESession::kMainTitle);
-        ASSERT_FALSE(window.empty()) << session.stderrText();
-        E2EImage canvas;
-        ASSERT_TRUE(session.waitForCanvas(
-            window, [](const E2EImage& c) { return c.fraction([](const E2EImage::Pixel& p) { return p.b > 180; }) > 0.05; },
-            60.0, canvas));
+        std::string window;
+        startOnBlueBox(session, model, window);
+        if (HasFatalFailure()) return;
 
         const std::vector<int> unlocked = settingsMenuInk(session, window, "unlocked");
         ASSERT_EQ(unlocked.size(), 3u) << "the Settings menu was not found on screen";
@@ -126,13 +134,9 @@ TEST(ModelInfoE2E, AnExportedContentCreatorLockDisablesTheMenuItemWhenReopened)
     }
 
     E2ESession session("modelinfo-reopen");
-    ASSERT_TRUE(session.start({exported}));
-    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
-    ASSERT_FALSE(window.empty()) << session.stderrText();
-    E2EImage canvas;
-    ASSERT_TRUE(session.waitForCanvas(
-        window, [](const E2EImage& c) { return c.fraction([](const E2EImage::Pixel& p) { return p.b > 180; }) > 0.05; },
-        60.0, canvas));
+    std::string window;
+    startOnBlueBox(session, exported, window);
+    if (HasFatalFailure()) return;
     const std::vector<int> locked = settingsMenuInk(session, window, "locked");
     ASSERT_EQ(locked.size(), 3u) << "the Settings menu was not found on screen";
     EXPECT_GT(locked[1], locked[0] + 30) << "\"&Content Creator\" is drawn like an enabled item";
