@@ -6,8 +6,8 @@
 // it first for every format it cannot read safely itself; the limits make a file that would exhaust
 // memory or never finish end here instead.
 
-#include "scene/BoundedAddressSpace.h"
-#include "scene/BoundedStreamSerializers.h"
+#include "loading/BoundedAddressSpace.h"
+#include "loading/BoundedStreamSerializers.h"
 
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>

@@ -13,7 +13,7 @@
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/KdTreeWriteGuard.h"
-#include "scene/ModelFileReader.h"
+#include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/SecretInput.h"
 #include "widgets/WidgetManager.h"

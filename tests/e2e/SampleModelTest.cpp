@@ -1,6 +1,6 @@
 // The bundled sample model: what the build writes, and what a user sees when it opens.
 #include "TextureCounter.h"
-#include "scene/ModelFileReader.h"
+#include "loading/ModelFileReader.h"
 #include "support/E2ESession.h"
 #include "support/TestPaths.h"
 

@@ -1,4 +1,4 @@
-#include "scene/BoundedAddressSpace.h"
+#include "loading/BoundedAddressSpace.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "scene/BoundedStreamSerializers.h"
+#include "loading/BoundedStreamSerializers.h"
 
-#include "scene/BoundedInputIterator.h"
-#include "scene/BoundedReadError.h"
+#include "loading/BoundedInputIterator.h"
+#include "loading/BoundedReadError.h"
 
 #include <osg/Geometry>
 #include <osgDB/InputStream>

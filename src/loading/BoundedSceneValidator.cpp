@@ -1,4 +1,4 @@
-#include "scene/BoundedSceneValidator.h"
+#include "loading/BoundedSceneValidator.h"
 
 #include <osg/Geometry>
 #include <osg/Group>

@@ -1,11 +1,11 @@
-#include "scene/ModelFileReader.h"
+#include "loading/ModelFileReader.h"
 
 #include "common/FileNameHelpers.h"
-#include "scene/BoundedAddressSpace.h"
-#include "scene/BoundedInputIterator.h"
-#include "scene/BoundedReadError.h"
-#include "scene/BoundedSceneValidator.h"
-#include "scene/BoundedStreamSerializers.h"
+#include "loading/BoundedAddressSpace.h"
+#include "loading/BoundedInputIterator.h"
+#include "loading/BoundedReadError.h"
+#include "loading/BoundedSceneValidator.h"
+#include "loading/BoundedStreamSerializers.h"
 
 #include <osg/Notify>
 #include <osgDB/DataTypes>

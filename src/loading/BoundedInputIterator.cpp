@@ -1,6 +1,6 @@
-#include "scene/BoundedInputIterator.h"
+#include "loading/BoundedInputIterator.h"
 
-#include "scene/BoundedReadError.h"
+#include "loading/BoundedReadError.h"
 
 #include <osg/Image>
 #include <osgDB/DataTypes>

@@ -1,4 +1,4 @@
-#include "scene/ModelFileReader.h"
+#include "loading/ModelFileReader.h"
 
 #include "scene/ModelPreparationVisitor.h"
 #include "support/SceneFixtures.h"
