@@ -5,7 +5,7 @@
 //   LibraryBinaryStreamReader        the same bytes through the "osgb" reader-writer on a binary file
 //                                    stream (how ".peram" files were read before)
 
-#include "scene/ModelFileReader.h"
+#include "loading/ModelFileReader.h"
 
 #include <benchmark/benchmark.h>
 #include <osg/Geode>
