@@ -1,5 +1,7 @@
 #include "widgets/Widget.h"
 
+#include "common/NodeMasks.h"
+
 #include <osg/LineWidth>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
@@ -75,6 +77,9 @@ float firstColorAlpha(osg::Geometry* geometry)
 
 Widget::Widget(int flags)
 {
+    // Drawn over the model, never part of it: world intersections pass by even a widget that
+    // hangs under the model root (the branding canvas).
+    setNodeMask(nodemasks::OVERLAY);
     if (flags & WIDGET_BACKGROUND)
     {
         _backgroundGeometry = makeRectangle("wgeom", GL_QUADS, 0.0f, 0.0f);
@@ -220,7 +225,7 @@ void Widget::setParentOffset(const osg::Vec2f& offset)
     setPosition(_position);
 }
 
-void Widget::show() { setNodeMask(~0u); }
+void Widget::show() { setNodeMask(nodemasks::OVERLAY); }
 
 void Widget::hide() { setNodeMask(0u); }
 
