@@ -227,14 +227,15 @@ TEST_F(ProbeSandboxTest, ReadingThreadsAndOpenDescriptorsStillWork)
 // its report, not in a silent or different death.
 TEST_F(ProbeSandboxTest, SanitizerReportsStillReachStandardError)
 {
-    const ChildRun run = runSandboxed(folder, [](std::string&) {
-        volatile int past = 4;
-        char* bytes = new char[4];
-        bytes[past] = 1;
-        delete[] bytes;
+    const ChildRun run = runSandboxed(folder, [](std::string& report) {
+        char* volatile freed = new char[4];
+        delete[] freed;
+        report += freed[0];
     });
     EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.errors;
-    EXPECT_NE(run.errors.find("AddressSanitizer: heap-buffer-overflow"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("AddressSanitizer: heap-use-after-free"), std::string::npos) << run.errors;
+    // Symbolized frames: the sanitizer still reads the binary it reports on.
+    EXPECT_NE(run.errors.find("ProbeSandboxTest.cpp:"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("SUMMARY"), std::string::npos) << run.errors;
 }
 #endif
