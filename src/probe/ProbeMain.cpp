@@ -8,6 +8,7 @@
 
 #include "loading/BoundedAddressSpace.h"
 #include "loading/BoundedStreamSerializers.h"
+#include "loading/ProbeSandbox.h"
 
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
+    if (std::string error; !ProbeSandbox::enter(error)) { std::fprintf(stderr, "peram-probe: %s\n", error.c_str()); return 13; }
 
     int status = 10;
     try
