@@ -330,8 +330,9 @@ std::string checkGeometry(osg::Object& object, SceneWalk& walk)
         if (!problem.empty()) return problem;
         if (set->getBufferObject()) set->setBufferObject(nullptr), storedBuffers = true;
     }
-    // With the flag still set the program's preparation would make no buffer objects of its own.
-    if (storedBuffers && geometry.getUseVertexBufferObjects()) geometry.setUseVertexBufferObjects(false);
+    // With the flag still set the program's preparation would make no buffer objects of its own;
+    // the mesh's own setter would make new ones at once, whatever the flag.
+    if (storedBuffers && geometry.getUseVertexBufferObjects()) geometry.osg::Drawable::setUseVertexBufferObjects(false);
 
     if (vertexArray && !finiteArray(*vertexArray)) walk.drop(geometry);
     return std::string();
@@ -512,6 +513,7 @@ const std::unordered_map<std::string, std::vector<Check>>& classTable()
         {"osg::ClipNode", {checkNodeParts}},
         {"osg::OccluderNode", {checkNodeParts}},
         {"osg::TexGenNode", {checkNodeParts}},
+        {"osg::CameraView", {checkNodeParts}},
         {"osgSim::MultiSwitch", {checkNodeParts, checkMultiSwitch}},
         {"osgSim::DOFTransform", {checkNodeParts}},
         {"osgSim::LightPointNode", {checkNodeParts}},
@@ -663,7 +665,8 @@ std::string SceneWalk::run(osg::Node& root)
     // What remains may still be out of all bounds (a transform or a shape of infinite size): the
     // camera is placed from the bound.
     const osg::BoundingSphere& bound = root.getBound();
-    if (bound.valid() && (!finite(osg::Vec3d(bound.center())) || !std::isfinite(bound.radius())))
+    const bool empty = bound.radius() < 0.f; // a radius that is not a number is not empty
+    if (!empty && (!finite(osg::Vec3d(bound.center())) || !std::isfinite(bound.radius())))
         return "the model's size is not a finite number";
     return std::string();
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace
@@ -15,6 +17,13 @@ std::string lowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+/** The folder with every link resolved ("/lib" and "/usr/lib" are one folder); empty when absent. */
+std::string canonicalFolder(const std::string& folder)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& value)
@@ -66,7 +75,7 @@ const std::string& PluginLibraryPolicy::pluginFolder()
         if (::dladdr(reinterpret_cast<void*>(&osgDBGetVersion), &info) == 0 || !info.dli_fname) return std::string();
         const std::string library = info.dli_fname;
         if (library.empty() || library[0] != '/') return std::string();
-        return osgDB::getFilePath(library) + "/osgPlugins-" + osgGetVersion();
+        return canonicalFolder(osgDB::getFilePath(library) + "/osgPlugins-" + osgGetVersion());
     }();
     return folder;
 }
@@ -85,12 +94,14 @@ bool PluginLibraryPolicy::allowsPluginName(const std::string& name)
 bool PluginLibraryPolicy::allowsLibraryPath(const std::string& path)
 {
     const std::string& folder = pluginFolder();
-    if (folder.empty() || path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
-        path[folder.size()] != '/')
+    if (folder.empty() || path.empty() || path[0] != '/' || path.find("/../") != std::string::npos ||
+        path.find("/./") != std::string::npos)
         return false;
-    const std::string file = path.substr(folder.size() + 1);
+    const std::string::size_type slash = path.rfind('/');
+    if (canonicalFolder(slash == 0 ? "/" : path.substr(0, slash)) != folder) return false;
+    const std::string file = path.substr(slash + 1);
     const std::string prefix = "osgdb_", suffix = ".so";
-    if (file.find('/') != std::string::npos || file.size() <= prefix.size() + suffix.size() ||
+    if (file.size() <= prefix.size() + suffix.size() ||
         file.compare(0, prefix.size(), prefix) != 0 || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
     return allowsPluginName(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));

@@ -5,14 +5,17 @@
 // "osgdb_a.so", ".." included), searching folders that reach the working directory, that is a
 // library placed beside a model. Both doors are closed here, in the probe's executable, where
 // its definitions come before the library's own:
-// - the registry lookup answers from the wrappers registered at start-up and never searches;
+// - the registry lookup answers from the wrappers registered at start-up, searching at most the
+//   wrapper libraries of the allowed domains, in the plug-in folder;
 // - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder.
 // A file that asks for anything else ends the probe at once with status 13: nothing of it runs,
 // and the program does not read it.
 
 #include "loading/PluginLibraryPolicy.h"
 
+#include <osgDB/FileNameUtils>
 #include <osgDB/ObjectWrapper>
+#include <osgDB/Registry>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -49,6 +52,22 @@ osgDB::ObjectWrapper* osgDB::ObjectWrapperManager::findWrapper(const std::string
 {
     WrapperMap& wrappers = getWrapperMap();
     WrapperMap::iterator found = wrappers.find(name);
-    if (found == wrappers.end()) refuse("class", name.c_str());
-    return found->second.get();
+    if (found != wrappers.end()) return found->second.get();
+
+    // The program's own wrappers ask for the library's by name as they are registered, before any
+    // read: for those only the wrapper library of an allowed domain is loaded.
+    const std::string::size_type colons = name.rfind("::");
+    if (colons != std::string::npos)
+    {
+        const std::string plugin = "serializers_" + osgDB::convertToLowerCase(name.substr(0, colons));
+        if (PluginLibraryPolicy::allowsPluginName(plugin))
+        {
+            PluginLibraryPolicy::restrictRegistry();
+            osgDB::Registry* registry = osgDB::Registry::instance();
+            registry->loadLibrary(registry->createLibraryNameForExtension(plugin));
+            found = wrappers.find(name);
+            if (found != wrappers.end()) return found->second.get();
+        }
+    }
+    refuse("class", name.c_str());
 }

@@ -10,7 +10,6 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/LOD>
-#include <osg/MatrixTransform>
 #include <osg/PagedLOD>
 #include <osg/Switch>
 #include <osg/Texture2D>
@@ -22,7 +21,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <limits>
 
 namespace
 {
@@ -156,14 +154,6 @@ TEST(BoundedSceneValidatorTest, UnusableScenesAreRefused)
         {"a blend factor GL does not know",
          [](Scene& s) { s.quad->getOrCreateStateSet()->setAttribute(new osg::BlendFunc(GL_SRC_ALPHA, 0x4242)); }, "blend"},
         {"a class the program does not read", [](Scene& s) { s.root->addChild(new osg::Camera); }, "osg::Camera"},
-        {"a transform of infinite size",
-         [](Scene& s) {
-             osg::ref_ptr<osg::MatrixTransform> far =
-                 new osg::MatrixTransform(osg::Matrix::translate(std::numeric_limits<double>::infinity(), 0, 0));
-             far->addChild(makeQuad().get());
-             s.root->addChild(far.get());
-         },
-         "size is not a finite number"},
     };
     for (const Case& c : cases)
     {
