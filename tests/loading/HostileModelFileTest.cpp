@@ -255,26 +255,56 @@ TEST_F(HostileModelFileTest, StoredBufferTargetsAndNonFiniteMeshesAreRepaired)
     EXPECT_TRUE(std::isfinite(bound.radius()) && std::isfinite(bound.center().x()));
 }
 
-// An inline image whose data is shorter than its size says: drawing it reads past the data.
-TEST_F(HostileModelFileTest, ImageShorterThanItsSizeIsRefused)
+/** The bytes of a model with one 4x4 texture and its mip-map levels, offsets 64 (2x2) and 80 (1x1). */
+std::string mipmappedImageModel()
 {
-    osg::ref_ptr<osg::Geometry> quad = makeQuad(0);
     osg::ref_ptr<osg::Image> image = new osg::Image;
-    image->allocateImage(4, 4, 1, GL_RGBA, GL_UNSIGNED_BYTE);
-    image->setInternalTextureFormat(GL_RGBA);
+    unsigned char* data = new unsigned char[84]();
+    image->setImage(4, 4, 1, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, data, osg::Image::USE_NEW_DELETE);
+    image->setMipmapLevels(osg::Image::MipmapDataType{64, 80});
+    osg::ref_ptr<osg::Geometry> quad = makeQuad(0);
     quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(quad.get());
-    std::string bytes = streamBytes(*root);
-    // The image's width, height and depth, then its formats and data type, as the stream stores them.
-    const int fields[] = {4, 4, 1, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
-    const std::string::size_type at = bytes.find(std::string(reinterpret_cast<const char*>(fields), sizeof(fields)));
+    return streamBytes(*root);
+}
+
+/** Overwrites the first run of these 32-bit values in the stream with others. */
+void patchInts(std::string& bytes, const std::vector<int>& from, const std::vector<int>& to)
+{
+    const std::string::size_type at =
+        bytes.find(std::string(reinterpret_cast<const char*>(from.data()), from.size() * sizeof(int)));
     ASSERT_NE(at, std::string::npos);
-    const int wider = 64;
-    std::memcpy(&bytes[at], &wider, sizeof(wider));
-    writeAll(file("short-image.peram"), bytes);
-    ModelFileReader::Result result = ModelFileReader::read(file("short-image.peram"));
-    EXPECT_EQ(result.status, ModelFileReader::READ_FAILED);
-    EXPECT_NE(result.detail.find("shorter"), std::string::npos) << result.detail;
+    std::memcpy(&bytes[at], to.data(), to.size() * sizeof(int));
+}
+
+// An inline image whose data is shorter than its size or its mip-map levels say: drawing it reads
+// past the data.
+TEST_F(HostileModelFileTest, ImageShorterThanItsSizeIsRefused)
+{
+    const std::string good = mipmappedImageModel();
+    writeAll(file("image.peram"), good);
+    ASSERT_EQ(ModelFileReader::read(file("image.peram")).status, ModelFileReader::READ_OK);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> from, to; // width, height, depth, formats and type; or level count and offsets
+    };
+    const Case cases[] = {
+        {"wider than its data", {4, 4, 1, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE}, {64}},
+        {"a level past the data", {2, 64, 80}, {2, 64, 1000}},
+        {"more levels than the data holds", {2, 64, 80}, {3, 64, 80}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        patchInts(bytes, c.from, c.to);
+        writeAll(file("short-image.peram"), bytes);
+        ModelFileReader::Result result = ModelFileReader::read(file("short-image.peram"));
+        EXPECT_EQ(result.status, ModelFileReader::READ_FAILED);
+        EXPECT_NE(result.detail.find("image"), std::string::npos) << result.detail;
+    }
 }
 }
