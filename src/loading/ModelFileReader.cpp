@@ -76,6 +76,7 @@ void decompress(osgDB::InputStream& is, BoundedInputIterator& it, bool schemaDat
     {
         std::string schema;
         is >> schema;
+        BoundedInputIterator::requireKnownSchemaClasses(schema);
         std::istringstream schemaStream(schema);
         is.readSchema(schemaStream);
     }
@@ -115,7 +116,7 @@ osg::ref_ptr<osg::Node> readStream(std::string data)
     if (is.getException()) throw BoundedReadError(is.getException()->getError() + " at " + is.getException()->getField());
     osg::ref_ptr<osg::Node> node = dynamic_cast<osg::Node*>(object.get());
     if (!node.valid()) throw BoundedReadError("the stream holds no scene");
-    const std::string problem = BoundedSceneValidator::check(*node);
+    const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*node);
     if (!problem.empty()) throw BoundedReadError(problem);
     return node;
 }

@@ -1,5 +1,6 @@
 #include "loading/ModelFileReader.h"
 
+#include "loading/BoundedSceneValidator.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
@@ -231,6 +232,8 @@ TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
         ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
         osg::ref_ptr<osg::Node> theirs = libraryRead(path);
         ASSERT_TRUE(theirs.valid());
+        // The same repairs (buffer objects of the file's own are dropped) on the library's reading.
+        ASSERT_EQ(BoundedSceneValidator::checkAndDropNonFinite(*theirs), "");
         const SceneCounts a = countsOf(*ours.node), b = countsOf(*theirs);
         EXPECT_EQ(a.nodes, b.nodes);
         EXPECT_EQ(a.vertices, b.vertices);
