@@ -21,7 +21,6 @@ namespace
 const double kPitchLimit = osg::PI_2 - 0.001;
 const double kDrivePitchLimit = osg::PI_2 - 0.01;
 const double kDebugDistance = 4.0;
-const double kProbeRadius = 0.5;
 const double kProbeReach = 1.0;
 const double kGravity = 9.8;
 
@@ -301,7 +300,7 @@ void BexaBaseManipulator::applyCollision(double dt)
     osg::ref_ptr<osg::Node> world;
     if (!node.lock(world)) return;
 
-    const ProbeResult probe = probeCollision(world.get(), eye, kProbeRadius, kProbeReach);
+    const ProbeResult probe = probeCollision(world.get(), eye, kCollisionRadius, kProbeReach);
     if (probe.found) eye += probe.normal * probe.depth;
 
     NavigationState& state = *navigationState;

@@ -24,6 +24,9 @@ public:
         double depth = 0.0;
     };
 
+    /** How far collision holds the eye from a wall, along each horizontal probe ray. */
+    static constexpr double kCollisionRadius = 0.5;
+
     BexaBaseManipulator();
 
     const char* className() const override { return "BexaBase"; }
