@@ -1,6 +1,7 @@
 #include "navigation/BexaBaseManipulator.h"
 
 #include "common/NodeMasks.h"
+#include "navigation/HomePosition.h"
 #include "scene/SceneManager.h"
 #include "settings/GlobalSettings.h"
 #include "widgets/WidgetManager.h"
@@ -176,6 +177,11 @@ osg::Node* BexaBaseManipulator::getNode() { return node.get(); }
 void BexaBaseManipulator::warpToCentre(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
 {
     aa.requestWarpPointer((ea.getXmin() + ea.getXmax()) / 2.0f, (ea.getYmin() + ea.getYmax()) / 2.0f);
+}
+
+void BexaBaseManipulator::computeHomePosition(const osg::Camera* camera, bool useBoundingBox)
+{
+    HomePosition::compute(*this, camera, useBoundingBox);
 }
 
 void BexaBaseManipulator::home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)

@@ -43,6 +43,8 @@ public:
     const osg::Node* getNode() const override;
     osg::Node* getNode() override;
 
+    /** The library's home, safe for a model whose bound gives no size. */
+    void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
     void home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
     void init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
 

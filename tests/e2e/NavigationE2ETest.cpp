@@ -26,14 +26,16 @@ class NavigationE2E : public testing::Test
 {
 protected:
     // Starts the program on a model and waits until `shown` holds for its first pictures.
-    void startWith(const std::string& tag, const std::string& model, bool (*shown)(const E2EImage::Pixel&))
+    void startWith(const std::string& tag, const std::string& model, bool (*shown)(const E2EImage::Pixel&),
+                   double atLeast = 0.03)
     {
         ASSERT_TRUE(session->start({model}));
         window = session->waitForWindow(E2ESession::kMainTitle);
         ASSERT_FALSE(window.empty()) << session->stderrText();
         E2EImage canvas;
-        ASSERT_TRUE(session->waitForCanvas(window, [shown](const E2EImage& c) { return c.fraction(shown) > 0.03; },
-                                           60.0, canvas, tag + "-loaded"))
+        ASSERT_TRUE(session->waitForCanvas(
+            window, [shown, atLeast](const E2EImage& c) { return c.fraction(shown) > atLeast; }, 60.0, canvas,
+            tag + "-loaded"))
             << "the model was never drawn";
         ASSERT_LT(canvas.fraction(shown), 0.5) << "the start view should show the model from afar";
         ASSERT_TRUE(session->focus(window));
@@ -131,7 +133,9 @@ TEST_F(NavigationE2E, ModelsFarSmallerOrBiggerThanARoomShowFromTheirHomeView)
         session.reset(new E2ESession(tag));
         const std::string model = session->dir() + "/" + tag + ".osgt";
         ASSERT_TRUE(e2efixtures::writeColouredBox(model, kRed, static_cast<float>(2.0 * radius / std::sqrt(3.0))));
-        startWith(tag, model, isRed);
+        // Collision holds the eye half a metre from the small one, where it covers some 19 by
+        // 19 pixels.
+        startWith(tag, model, isRed, radius < 1.0 ? 1e-4 : 0.03);
         EXPECT_TRUE(session->running()) << tag;
     }
 }

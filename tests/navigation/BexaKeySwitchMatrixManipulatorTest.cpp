@@ -191,7 +191,8 @@ TEST_F(KeySwitchTest, AModelWithoutAUsableBoundGetsAFiniteHomeInEveryMode)
             osg::Vec3d eye, centre, up;
             mode->getHomePosition(eye, centre, up);
             EXPECT_TRUE(eye.valid() && centre.valid() && up.valid()) << c.first << ", " << mode->className();
-            EXPECT_GT((eye - centre).length(), 0.0) << c.first << ", " << mode->className();
+            // Not on the centre itself: far enough back to see a thing of unit size there.
+            EXPECT_GT((eye - centre).length(), 1.0) << c.first << ", " << mode->className();
         }
     }
 }

@@ -82,7 +82,7 @@ bool writeWallBeforeWall(const std::string& path, const osg::Vec4& front, const 
 {
     osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
     osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
-    const osg::Vec3 frontCorners[4] = {{2, 0, -2}, {-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}};
+    const osg::Vec3 frontCorners[4] = {{3, 0, -3}, {-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}};
     const osg::Vec3 backCorners[4] = {{8, gap, -6}, {-8, gap, -6}, {-8, gap, 6}, {8, gap, 6}};
     addQuad(*vertices, *colours, frontCorners, front);
     addQuad(*vertices, *colours, backCorners, back);

@@ -13,7 +13,7 @@ bool writeColouredBox(const std::string& path, const osg::Vec4& colour, float si
 /** The same 4 m cube with back faces culled: its faces show `outside` from outside and `inside`
     from within, so a picture tells which side of a face the eye is on. */
 bool writeTwoSidedBox(const std::string& path, const osg::Vec4& outside, const osg::Vec4& inside);
-/** Two unlit walls across the y axis, both facing -y: a 4 m square `front` one at y = 0 and a
+/** Two unlit walls across the y axis, both facing -y: a 6 m square `front` one at y = 0 and a
     16 m by 12 m `back` one `gap` metres behind it, both centred on the y axis. */
 bool writeWallBeforeWall(const std::string& path, const osg::Vec4& front, const osg::Vec4& back, float gap);
 /** `count` pseudo-random bytes (fixed seed): a file no reader can make sense of. */
