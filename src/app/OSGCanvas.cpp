@@ -11,7 +11,6 @@ wxBEGIN_EVENT_TABLE(OSGCanvas, wxGLCanvas)
     EVT_ERASE_BACKGROUND(OSGCanvas::onEraseBackground)
     EVT_KEY_DOWN(OSGCanvas::onKeyDown)
     EVT_KEY_UP(OSGCanvas::onKeyUp)
-    EVT_KILL_FOCUS(OSGCanvas::onKillFocus)
     EVT_ENTER_WINDOW(OSGCanvas::onMouseEnter)
     EVT_LEFT_DOWN(OSGCanvas::onMouseDown)
     EVT_MIDDLE_DOWN(OSGCanvas::onMouseDown)
@@ -154,20 +153,6 @@ void OSGCanvas::onKeyUp(wxKeyEvent& event)
         _pressedKeys.erase(pressed);
     }
     _graphicsWindow->getEventQueue()->keyRelease(key);
-}
-
-void OSGCanvas::onKillFocus(wxFocusEvent& event)
-{
-    event.Skip();
-    releaseHeldKeys();
-}
-
-void OSGCanvas::releaseHeldKeys()
-{
-    if (_graphicsWindow.valid())
-        for (const std::map<int, int>::value_type& held : _pressedKeys)
-            _graphicsWindow->getEventQueue()->keyRelease(held.second);
-    _pressedKeys.clear();
 }
 
 void OSGCanvas::onMouseDown(wxMouseEvent& event)

@@ -36,7 +36,6 @@ public:
     void onEraseBackground(wxEraseEvent&) {}
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
-    void onKillFocus(wxFocusEvent& event);
     void onMouseEnter(wxMouseEvent&) {}
     void onMouseDown(wxMouseEvent& event);
     void onMouseDoubleClick(wxMouseEvent& event);
@@ -51,11 +50,6 @@ public:
     static int wheelDirection(int rotation, int delta, int linesPerAction, bool horizontal);
 
 private:
-    /** Queues a release for every key the canvas holds and forgets them: a key that goes up
-        while another window has the keyboard never reaches the canvas, and a mode would keep
-        walking on it. */
-    void releaseHeldKeys();
-
     osg::ref_ptr<GraphicsWindowWX> _graphicsWindow;
     wxCursor _savedCursor;
     bool _firstPaint = true;

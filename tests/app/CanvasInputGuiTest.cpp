@@ -5,8 +5,6 @@
 #include <osgGA/EventQueue>
 #include <wx/frame.h>
 
-#include <algorithm>
-
 namespace
 {
 class CanvasInputGuiTest : public testing::Test
@@ -119,31 +117,6 @@ TEST_F(CanvasInputGuiTest, AReleaseCarriesThePressedKeyEvenWhenShiftWentUpFirst)
     const osgGA::EventQueue::Events events = take();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events.back()->asGUIEventAdapter()->getKey(), '+');
-}
-
-TEST_F(CanvasInputGuiTest, LosingTheKeyboardReleasesEveryHeldKeyOnce)
-{
-    key(wxEVT_KEY_DOWN, 'W', false, 'w');
-    key(wxEVT_KEY_DOWN, '=', true, '+');
-    key(wxEVT_KEY_DOWN, 'D', false, 'd');
-    key(wxEVT_KEY_UP, 'D', false, 'd');
-    take();
-
-    wxFocusEvent lost(wxEVT_KILL_FOCUS);
-    lost.SetEventObject(canvas);
-    canvas->GetEventHandler()->ProcessEvent(lost);
-    std::vector<int> released;
-    for (const osg::ref_ptr<osgGA::Event>& e : take())
-    {
-        ASSERT_EQ(e->asGUIEventAdapter()->getEventType(), osgGA::GUIEventAdapter::KEYUP);
-        released.push_back(e->asGUIEventAdapter()->getKey());
-    }
-    std::sort(released.begin(), released.end());
-    EXPECT_EQ(released, (std::vector<int>{'+', 'w'}));
-
-    // Released keys are forgotten: a second loss releases nothing.
-    canvas->GetEventHandler()->ProcessEvent(lost);
-    EXPECT_TRUE(take().empty());
 }
 
 TEST_F(CanvasInputGuiTest, EveryPressHasExactlyOneReleaseAcrossADoubleClick)

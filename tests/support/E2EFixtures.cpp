@@ -68,7 +68,9 @@ bool writeTwoSidedBox(const std::string& path, const osg::Vec4& outside, const o
             if (sign < 0.0f) std::swap(u, v); // keeps u x v = n, so the quad faces outward
             const osg::Vec3 c = n * h;
             const osg::Vec3 out[4] = {c + (-u - v) * h, c + (u - v) * h, c + (u + v) * h, c + (-u + v) * h};
-            const osg::Vec3 in[4] = {out[3], out[2], out[1], out[0]};
+            // A centimetre inside, so that collision from outside meets the outer face first.
+            const float k = 0.995f;
+            const osg::Vec3 in[4] = {out[3] * k, out[2] * k, out[1] * k, out[0] * k};
             addQuad(*vertices, *colours, out, outside);
             addQuad(*vertices, *colours, in, inside);
         }
@@ -82,8 +84,8 @@ bool writeWallBeforeWall(const std::string& path, const osg::Vec4& front, const 
 {
     osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
     osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
-    const osg::Vec3 frontCorners[4] = {{3, 0, -3}, {-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}};
-    const osg::Vec3 backCorners[4] = {{8, gap, -6}, {-8, gap, -6}, {-8, gap, 6}, {8, gap, 6}};
+    const osg::Vec3 frontCorners[4] = {{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}};
+    const osg::Vec3 backCorners[4] = {{-8, gap, -6}, {8, gap, -6}, {8, gap, 6}, {-8, gap, 6}};
     addQuad(*vertices, *colours, frontCorners, front);
     addQuad(*vertices, *colours, backCorners, back);
     return osgDB::writeNodeFile(*unlitRoot(vertices.get(), colours.get()), path);
