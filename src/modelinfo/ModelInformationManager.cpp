@@ -28,6 +28,9 @@ void ModelInformationManager::loadFromModel(osg::Node* root)
                 return;
             }
     information = new ModelInformation;
+    // A model made elsewhere was never seen through the usual planes: a small one would lie
+    // inside the near plane and a big one beyond the far plane, and open on an empty view.
+    if (root) information->fitClipPlanesTo(root->getBound());
     if (group) group->addChild(information.get());
 }
 

@@ -23,8 +23,8 @@ public:
     ModelInformationManager& operator=(const ModelInformationManager&) = delete;
 
     /** Takes the first ModelInformation among the direct children of a newly read root, or
-        appends a new record to it. A root that cannot hold children gets a record that
-        belongs to no model. */
+        appends a new record to it whose near and far planes fit the root's bound. A root that
+        cannot hold children gets a record that belongs to no model. */
     void loadFromModel(osg::Node* root);
     /** Applies the record, the last step of a load: branding, narrative loop, collision, the
         bars, the start view, the two content locks and the viewing values. */

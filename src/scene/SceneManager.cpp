@@ -9,6 +9,7 @@
 #include "modelinfo/ModelInformationManager.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
+#include "navigation/CollisionNearPlaneCallback.h"
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
@@ -180,6 +181,7 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     osg::Camera* camera = viewer->getCamera();
     camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     camera->setProjectionMatrixAsPerspective(55.0, 1.6, 1.0, 5000.0);
+    camera->addCullCallback(new CollisionNearPlaneCallback);
     return 0;
 }
 
