@@ -36,5 +36,10 @@ TEST(QuietStart, AnOrdinarySessionWritesNoDebuggingLines)
     std::istringstream lines(session.stderrText());
     std::string line;
     while (std::getline(lines, line))
-        if (!line.empty()) EXPECT_TRUE(std::regex_match(line, named)) << "unexpected on standard error: " << line;
+    {
+        if (!line.empty())
+        {
+            EXPECT_TRUE(std::regex_match(line, named)) << "unexpected on standard error: " << line;
+        }
+    }
 }
