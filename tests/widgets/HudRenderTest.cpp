@@ -156,7 +156,8 @@ TEST_F(HudRenderTest, DisplayDrawsOverAModelRightInFrontOfTheCamera)
     camera->setViewMatrix(osg::Matrix::identity());
     osg::ref_ptr<osg::Geometry> wall =
         osg::createTexturedQuadGeometry(osg::Vec3(-5, -5, -1.1f), osg::Vec3(10, 0, 0), osg::Vec3(0, 10, 0));
-    osg::ref_ptr<osg::Vec4Array> grey = new osg::Vec4Array(1, osg::Vec4(0.1f, 0.1f, 0.1f, 1));
+    osg::ref_ptr<osg::Vec4Array> grey = new osg::Vec4Array;
+    grey->push_back(osg::Vec4(0.1f, 0.1f, 0.1f, 1));
     wall->setColorArray(grey.get(), osg::Array::BIND_OVERALL);
     wall->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
     osg::ref_ptr<osg::Geode> model = new osg::Geode;
