@@ -31,8 +31,10 @@ cpu_seconds_of() { # command... -> user + system seconds of the whole run
 }
 osgviewer_cpu_ms() { # threading model (empty: osgviewer's own choice) -> CPU ms per frame
   local t1 t2
-  t1=$(OSG_THREADING="$1" OSG_MULTI_SAMPLES=4 OSG_RUN_FRAME_COUNT=$n1 cpu_seconds_of timeout 600 osgviewer --window 0 0 1280 800 "$model")
-  t2=$(OSG_THREADING="$1" OSG_MULTI_SAMPLES=4 OSG_RUN_FRAME_COUNT=$n2 cpu_seconds_of timeout 600 osgviewer --window 0 0 1280 800 "$model")
+  local threading=()
+  [ -n "$1" ] && threading=("OSG_THREADING=$1")
+  t1=$(cpu_seconds_of env "${threading[@]}" OSG_MULTI_SAMPLES=4 OSG_RUN_FRAME_COUNT=$n1 timeout 600 osgviewer --window 0 0 1280 800 "$model")
+  t2=$(cpu_seconds_of env "${threading[@]}" OSG_MULTI_SAMPLES=4 OSG_RUN_FRAME_COUNT=$n2 timeout 600 osgviewer --window 0 0 1280 800 "$model")
   awk -v a="$t1" -v b="$t2" -v n=$((n2 - n1)) 'BEGIN { printf "%.2f", 1000 * (b - a) / n }'
 }
 
