@@ -7,6 +7,7 @@
 #include "common/ProgressDialog.h"
 #include "common/StreamWriting.h"
 #include "modelinfo/ModelInformationManager.h"
+#include "overlays/PRLabel.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
 #include "navigation/CollisionNearPlaneCallback.h"
@@ -253,6 +254,9 @@ int SceneManager::initScene(int argc, char** argv)
     const osg::Viewport* viewport = viewer->getCamera()->getViewport();
     widgets->setup(viewer.get(), viewport ? static_cast<int>(viewport->width()) : 1280,
                    viewport ? static_cast<int>(viewport->height()) : 800);
+    widgets->setMessageLabelFactory([](const std::string& text) {
+        return osg::ref_ptr<osgNewWidget::Label>(new PRLabel(text, osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER));
+    });
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
 

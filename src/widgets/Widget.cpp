@@ -1,6 +1,7 @@
 #include "widgets/Widget.h"
 
 #include "common/NodeMasks.h"
+#include "widgets/Canvas.h"
 
 #include <osg/LineWidth>
 #include <osg/NodeVisitor>
@@ -117,10 +118,23 @@ void Widget::accept(osg::NodeVisitor& nv)
 {
     if (nv.validNodeMask(*this))
     {
+        if (nv.getVisitorType() == osg::NodeVisitor::CULL_VISITOR && outsideParentClip()) return;
         nv.pushOntoNodePath(this);
         nv.apply(static_cast<osg::Geode&>(*this));
         nv.popFromNodePath();
     }
+}
+
+bool Widget::outsideParentClip()
+{
+    // A widget is drawn only through its canvas's scissor: one wholly outside it (a strip item
+    // scrolled away) would cost the cull and draw of each of its drawables for nothing.
+    osg::Scissor* scissor = _parent ? _parent->getScissor() : nullptr;
+    if (!scissor) return false;
+    const osg::BoundingBox& box = getBoundingBox();
+    if (!box.valid()) return false;
+    return box.xMax() < scissor->x() || box.xMin() > scissor->x() + scissor->width() || box.yMax() < scissor->y() ||
+           box.yMin() > scissor->y() + scissor->height();
 }
 
 void Widget::writeCorners()

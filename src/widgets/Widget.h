@@ -146,6 +146,9 @@ public:
 protected:
     ~Widget() override = default;
 
+    /** Whether everything this widget draws lies outside the scissor of its canvas. */
+    bool outsideParentClip();
+
     /** Rewrites every corner of the background and border from the position and size. */
     void writeCorners();
     /** Rewrites the right and top edges after a resize. */
