@@ -218,8 +218,17 @@ bool writePly(const osg::Node& node, const std::string& path, bool ascii)
     return writeAll(path, out.str());
 }
 
-/** Writes a model in the format of path's extension; false when the format cannot hold it. */
+bool writeModelFile(const osg::Node& node, const std::string& path);
+
+/** Writes a model in the format of path's extension; false when the format cannot hold it. Some writers
+    (COLLADA's) report success without writing a file: only a file that is there counts. */
 bool writeModel(const osg::Node& node, const std::string& path)
+{
+    struct stat st;
+    return writeModelFile(node, path) && ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+bool writeModelFile(const osg::Node& node, const std::string& path)
 {
     const std::string format = formatOf(path);
     if (format == "ply") return writePly(node, path, false);
