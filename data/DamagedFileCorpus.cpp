@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <dirent.h>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -466,8 +468,19 @@ std::string mutate(const std::string& good, const std::string& format, const std
     return data;
 }
 
-int convert(const std::string& in, const std::string& out)
+std::string absolute(const std::string& path)
 {
+    std::vector<char> buffer(PATH_MAX + 1);
+    return ::realpath(path.c_str(), buffer.data()) ? std::string(buffer.data()) : path;
+}
+
+int convert(const std::string& inGiven, const std::string& outGiven)
+{
+    const std::string in = absolute(inGiven);
+    const std::string given = osgDB::getFilePath(outGiven);
+    const std::string folder = absolute(given.empty() ? std::string(".") : given);
+    const std::string out = folder + "/" + osgDB::getSimpleFileName(outGiven);
+    if (::chdir(folder.c_str()) != 0) return 1;
     osg::ref_ptr<osg::Node> node = readModel(in);
     if (!node.valid())
     {
@@ -482,8 +495,11 @@ int convert(const std::string& in, const std::string& out)
     return 0;
 }
 
-int make(const std::string& models, const std::string& outDir, std::size_t perFormat)
+int make(const std::string& modelsDir, const std::string& outDirGiven, std::size_t perFormat)
 {
+    // Some writers put the texture attributes of a model in the working folder: there it is the model's own.
+    makeDirectories(outDirGiven);
+    const std::string models = absolute(modelsDir), outDir = absolute(outDirGiven);
     std::vector<std::string> sources;
     for (const std::string& path : filesUnder(models))
         if (isModelFormat(formatOf(path)) || formatOf(path) == "osgb") sources.push_back(path);
@@ -515,6 +531,7 @@ int make(const std::string& models, const std::string& outDir, std::size_t perFo
                 good[format].push_back(target);
                 continue;
             }
+            if (::chdir((outDir + "/" + format + "/good").c_str()) != 0) return 1;
             if (writeModel(*node, target))
                 good[format].push_back(target);
             else
