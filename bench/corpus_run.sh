@@ -24,7 +24,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export PERAM_SOURCE_DIR="$here" PERAM_BINARY_DIR="$build"
 export PERAM_CORPUS_COUNT=all PERAM_CORPUS_JOBS="$jobs"
 log="$build/corpus-run.log"
-"$build/tests/loading/test_loading_unit" --gtest_filter='Formats/DamagedFileCorpusTest.*' >"$log" 2>&1 || true
+"$build/tests/loading/test_loading_unit" --gtest_filter='Formats/DamagedFileCorpusTest.*:DamagedFileCorpusSourcesTest.*' >"$log" 2>&1 || true
 echo "format: files, ok, message, broken, crash, sanitizer, hang"
-grep -E '^[a-z]+: [0-9]+ files' "$log"
+grep -E '^[a-z ]+: [0-9]+ files' "$log"
 echo "failures named in $log"

@@ -345,14 +345,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, DamagedFileCorpusTest, testing::ValuesIn(kForm
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The sound files the damaged ones come from: our own format, written by the library's writer, must read
-// back; in the other formats the writers' output only has to be answered like any file.
+// back; in the other formats (read with the whole corpus only) the writers' output only has to be answered
+// like any file.
 TEST(DamagedFileCorpusSourcesTest, SoundFilesRead)
 {
     const std::string corpus = corpusFolder();
     if (corpus.empty()) GTEST_SKIP() << "the public models are absent: no damaged-file corpus";
+    const bool everyFormat = sampleSize() == static_cast<std::size_t>(-1);
     std::vector<std::string> files;
     for (const char* format : kFormats)
     {
+        if (!everyFormat && std::string(format) != "peram") continue;
         // Beside the models lie the textures and material files some writers put there.
         const std::string ending = std::string(".") + format;
         for (const std::string& path : filesIn(corpus + "/" + format + "/good"))
