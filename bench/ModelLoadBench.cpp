@@ -259,15 +259,20 @@ int peak(const std::string& mode, const std::string& path)
     if (road == roads.end()) return 2;
     std::string error;
     std::string file = path;
+    bool copied = false;
     if (road->second == LIBRARY && file.size() > 6 && file.compare(file.size() - 6, 6, ".peram") == 0)
     {
         // The library chooses its reader by the extension: the same bytes under the name it knows.
         file = sameBytesAsOsgb(path);
-        if (!exists(file) && !copyFile(path, file)) return 1;
+        if (!exists(file))
+        {
+            if (!copyFile(path, file)) return 1;
+            copied = true;
+        }
     }
     osg::ref_ptr<osg::Node> node = load(road->second, file, error);
     std::printf("%.1f\n", peakKilobytes() / 1024.0);
-    if (file != path) std::remove(file.c_str());
+    if (copied) std::remove(file.c_str());
     return node.valid() ? 0 : 1;
 }
 }

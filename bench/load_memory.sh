@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 files=()
 for m in 1 4 8; do
     "$build/bin/peram-dense-mesh" "$work/dense-${m}M.osgb" "${m}000000" >/dev/null
-    cp "$work/dense-${m}M.osgb" "$work/dense-${m}M.peram"
+    cp "$work/dense-${m}M.osgb" "$work/dense-${m}M.peram" # the library's read of it is this .osgb copy
     "$build/bin/peram-corpus" convert "$work/dense-${m}M.osgb" "$work/dense-${m}M.ive"
     files+=("$work/dense-${m}M.peram" "$work/dense-${m}M.osgb" "$work/dense-${m}M.ive")
 done
