@@ -247,7 +247,33 @@ ModelFileReader::Result ModelFileReader::readPeram(const std::string& path)
         else if (size < 0)
             throw BoundedReadError("the file cannot be read");
         stream.close();
+        return readPeramBytes(std::move(data));
+    }
+    catch (const BoundedReadError& e)
+    {
+        result.detail = e.what();
+    }
+    catch (const std::bad_alloc&)
+    {
+        result.detail = "the file asks for more memory than is available";
+    }
+    catch (const std::exception& e)
+    {
+        result.detail = e.what();
+    }
+    catch (...)
+    {
+        result.detail = "unknown error";
+    }
+    return result;
+}
 
+ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
+{
+    Result result;
+    try
+    {
+        BoundedStreamSerializers::install();
         result.node = readStream(std::move(data));
         result.status = READ_OK;
     }

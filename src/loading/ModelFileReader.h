@@ -30,6 +30,8 @@ public:
 
     /** Reads the program's own format: the binary scene stream. */
     static Result readPeram(const std::string& path);
+    /** Reads the program's own format from bytes already in memory, as readPeram reads a file. */
+    static Result readPeramBytes(std::string data);
     /** Reads any other format through the library's plug-ins. */
     static Result readWithPlugins(const std::string& path);
     /** Whether the file can be opened for reading. */
