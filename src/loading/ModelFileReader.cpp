@@ -205,6 +205,8 @@ ProbeVerdict runProbe(const std::string& path, std::string& detail)
         case 0: return PROBE_PASSED;
         case 10: detail = "no model could be read from the file"; break;
         case 11: detail = "reading the file needs more memory than it may take"; break;
+        case 13: detail = "the file asks for a class or a library that is not read"; break;
+        case 14: detail = "the file reader could not shut itself off from the system"; break;
         default: detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
         }
         return PROBE_FAILED;
@@ -313,7 +315,19 @@ ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path
     {
         BoundedStreamSerializers::install();
         result.node = osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
-        if (!result.node.valid()) result.detail = "no model could be read from the file";
+        if (!result.node.valid())
+            result.detail = "no model could be read from the file";
+        else
+        {
+            // What a plug-in read without complaint is checked like our own stream: its bounds,
+            // KdTrees and first frame would otherwise read past its arrays or recurse for ever.
+            const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*result.node);
+            if (!problem.empty())
+            {
+                result.node = nullptr;
+                result.detail = problem;
+            }
+        }
     }
     catch (const std::bad_alloc&)
     {

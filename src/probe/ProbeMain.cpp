@@ -2,7 +2,8 @@
 //
 // Reads FILE with the scene-graph library's plug-ins, as the program is about to do in its own
 // process, and exits 0 when a node was read, 10 when none was, 11 when memory ran out, 12 on any other
-// exception and 2 on a wrong command line (1 is what a sanitizer's abort leaves). The program runs
+// exception, 13 when the file asks for a class or library that is not read, 14 when the system-call
+// filter could not be entered, and 2 on a wrong command line (1 is what a sanitizer's abort leaves). The program runs
 // it first for every format it cannot read safely itself; the limits make a file that would exhaust
 // memory or never finish end here instead.
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
-    if (std::string error; !ProbeSandbox::enter(error)) { std::fprintf(stderr, "peram-probe: %s\n", error.c_str()); return 13; }
+    if (std::string error; !ProbeSandbox::enter(error)) { std::fprintf(stderr, "peram-probe: %s\n", error.c_str()); return 14; }
 
     int status = 10;
     try

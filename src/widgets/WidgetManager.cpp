@@ -134,7 +134,7 @@ void WidgetManager::handleFrame(const osgGA::GUIEventAdapter& event)
 
 void WidgetManager::handleResize(int width, int height)
 {
-    OSG_ALWAYS << "Resize " << width << " " << height << std::endl;
+    OSG_INFO << "Resize " << width << " " << height << std::endl;
     if (!_hudCamera || !_rootCanvas) return;
     _hudCamera->setProjectionMatrix(osg::Matrix::ortho2D(0.0, width, 0.0, height));
     _rootCanvas->setSize(osg::Vec2f(static_cast<float>(width), static_cast<float>(height)));

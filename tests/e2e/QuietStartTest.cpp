@@ -31,15 +31,11 @@ TEST(QuietStart, AnOrdinarySessionWritesNoDebuggingLines)
     ASSERT_TRUE(session.running()) << session.stderrText();
     session.kill();
 
-    // The head-up display's window-size line is the one diagnostic an ordinary start may give.
-    const std::regex named("^Resize [0-9]+ [0-9]+$");
+    // An ordinary session on the sample model gives no diagnostic at all.
     std::istringstream lines(session.stderrText());
     std::string line;
     while (std::getline(lines, line))
     {
-        if (!line.empty())
-        {
-            EXPECT_TRUE(std::regex_match(line, named)) << "unexpected on standard error: " << line;
-        }
+        EXPECT_TRUE(line.empty()) << "unexpected on standard error: " << line;
     }
 }

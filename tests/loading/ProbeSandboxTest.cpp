@@ -295,7 +295,7 @@ TEST_F(ProbeSandboxTest, ProbeStartsNoProgramThatAFileNames)
     std::string errors;
     const int status = runProbe(archive, folder, errors);
     EXPECT_NE(status, 0) << errors;
-    EXPECT_NE(status, 13) << "the probe could not enter the filter: " << errors;
+    EXPECT_NE(status, 14) << "the probe could not enter the filter: " << errors;
     EXPECT_FALSE(exists(file("ran"))) << "the file name ran as a command";
 }
 }

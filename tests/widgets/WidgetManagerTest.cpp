@@ -112,10 +112,14 @@ TEST_F(WidgetManagerTest, ResizeReprojectsAndResizesBothCanvasesAndTheirBars)
     osg::ref_ptr<CapturingNotify> capture = new CapturingNotify;
     osg::ref_ptr<osg::NotifyHandler> previous = osg::getNotifyHandler();
     osg::setNotifyHandler(capture.get());
+    // The size line is a debugging diagnostic: written at the information level only.
+    const osg::NotifySeverity level = osg::getNotifyLevel();
+    osg::setNotifyLevel(osg::INFO);
     osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
     event->setEventType(osgGA::GUIEventAdapter::RESIZE);
     event->setWindowRectangle(0, 0, 1024, 600);
     EXPECT_FALSE(manager->handle(*event, *view));
+    osg::setNotifyLevel(level);
     osg::setNotifyHandler(previous.get());
 
     EXPECT_NE(capture->text.find("Resize 1024 600"), std::string::npos) << capture->text;
