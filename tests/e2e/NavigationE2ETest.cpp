@@ -32,12 +32,17 @@ protected:
         ASSERT_TRUE(session->start({model}));
         window = session->waitForWindow(E2ESession::kMainTitle);
         ASSERT_FALSE(window.empty()) << session->stderrText();
+        // The first pictures on a loaded machine may come before the view has gone home: wait for
+        // the settled view, the model seen from afar.
         E2EImage canvas;
         ASSERT_TRUE(session->waitForCanvas(
-            window, [shown, atLeast](const E2EImage& c) { return c.fraction(shown) > atLeast; }, 60.0, canvas,
-            tag + "-loaded"))
-            << "the model was never drawn";
-        ASSERT_LT(canvas.fraction(shown), 0.5) << "the start view should show the model from afar";
+            window,
+            [shown, atLeast](const E2EImage& c) {
+                const double f = c.fraction(shown);
+                return f > atLeast && f < 0.5;
+            },
+            60.0, canvas, tag + "-loaded"))
+            << "the model was never drawn from afar: it covers " << canvas.fraction(shown) << " of the view";
         ASSERT_TRUE(session->focus(window));
     }
 
