@@ -223,6 +223,33 @@ ProbeVerdict runProbe(const std::string& path, std::string& detail)
 }
 }
 
+namespace
+{
+/** Runs a read that may throw (a damaged stream, an exhausted allocation, a plug-in's exception)
+    and turns every failure into the reason for the user; true when it ran to the end. */
+template <typename Read> bool guardedRead(Read read, std::string& detail)
+{
+    try
+    {
+        read();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        detail = "the file asks for more memory than is available";
+    }
+    catch (const std::exception& e)
+    {
+        detail = e.what();
+    }
+    catch (...)
+    {
+        detail = "unknown error";
+    }
+    return false;
+}
+}
+
 ModelFileReader::Result ModelFileReader::readPeram(const std::string& path)
 {
     Result result;
@@ -233,69 +260,37 @@ ModelFileReader::Result ModelFileReader::readPeram(const std::string& path)
         result.detail = "the file cannot be opened";
         return result;
     }
-    try
-    {
-        BoundedStreamSerializers::install();
-        std::string data;
-        stream.seekg(0, std::ios::end);
-        const std::streamoff size = stream.tellg();
-        stream.seekg(0, std::ios::beg);
-        if (size > 0)
-        {
-            data.resize(static_cast<std::size_t>(size));
-            stream.read(&data[0], size);
-            if (stream.gcount() != size) throw BoundedReadError("the file cannot be read");
-        }
-        else if (size < 0)
-            throw BoundedReadError("the file cannot be read");
-        stream.close();
-        return readPeramBytes(std::move(data));
-    }
-    catch (const BoundedReadError& e)
-    {
-        result.detail = e.what();
-    }
-    catch (const std::bad_alloc&)
-    {
-        result.detail = "the file asks for more memory than is available";
-    }
-    catch (const std::exception& e)
-    {
-        result.detail = e.what();
-    }
-    catch (...)
-    {
-        result.detail = "unknown error";
-    }
-    return result;
+    std::string data;
+    const bool read = guardedRead(
+        [&] {
+            stream.seekg(0, std::ios::end);
+            const std::streamoff size = stream.tellg();
+            stream.seekg(0, std::ios::beg);
+            if (size > 0)
+            {
+                data.resize(static_cast<std::size_t>(size));
+                stream.read(&data[0], size);
+                if (stream.gcount() != size) throw BoundedReadError("the file cannot be read");
+            }
+            else if (size < 0)
+                throw BoundedReadError("the file cannot be read");
+            stream.close();
+        },
+        result.detail);
+    return read ? readPeramBytes(std::move(data)) : result;
 }
 
 ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
 {
     Result result;
-    try
-    {
-        BoundedStreamSerializers::install();
-        result.node = readStream(std::move(data));
-        result.status = READ_OK;
-    }
-    catch (const BoundedReadError& e)
-    {
-        result.detail = e.what();
-    }
-    catch (const std::bad_alloc&)
-    {
-        result.detail = "the file asks for more memory than is available";
-    }
-    catch (const std::exception& e)
-    {
-        result.detail = e.what();
-    }
-    catch (...)
-    {
-        result.detail = "unknown error";
-    }
-    if (result.status != READ_OK) result.node = nullptr;
+    const bool read = guardedRead(
+        [&] {
+            BoundedStreamSerializers::install();
+            result.node = readStream(std::move(data));
+        },
+        result.detail);
+    if (read) result.status = READ_OK;
+    else result.node = nullptr;
     return result;
 }
 
@@ -311,36 +306,25 @@ ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path
     }
     if (verdict == PROBE_UNAVAILABLE)
         OSG_WARN << "peram-probe is not available; reading " << path << " without a test read first" << std::endl;
-    try
-    {
-        BoundedStreamSerializers::install();
-        result.node = osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
-        if (!result.node.valid())
-            result.detail = "no model could be read from the file";
-        else
-        {
-            // What a plug-in read without complaint is checked like our own stream: its bounds,
-            // KdTrees and first frame would otherwise read past its arrays or recurse for ever.
-            const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*result.node);
-            if (!problem.empty())
+    guardedRead(
+        [&] {
+            BoundedStreamSerializers::install();
+            result.node = osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
+            if (!result.node.valid())
+                result.detail = "no model could be read from the file";
+            else
             {
-                result.node = nullptr;
-                result.detail = problem;
+                // What a plug-in read without complaint is checked like our own stream: its bounds,
+                // KdTrees and first frame would otherwise read past its arrays or recurse for ever.
+                const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*result.node);
+                if (!problem.empty())
+                {
+                    result.node = nullptr;
+                    result.detail = problem;
+                }
             }
-        }
-    }
-    catch (const std::bad_alloc&)
-    {
-        result.detail = "the file asks for more memory than is available";
-    }
-    catch (const std::exception& e)
-    {
-        result.detail = e.what();
-    }
-    catch (...)
-    {
-        result.detail = "unknown error";
-    }
+        },
+        result.detail);
     result.status = result.node.valid() ? READ_OK : READ_FAILED;
     return result;
 }
