@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -75,12 +76,6 @@ std::string readAll(const std::string& path)
     return out.str();
 }
 
-std::string baseName(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 /** Runs a program with an argument vector; its exit status, or -1. */
 int run(const std::vector<std::string>& arguments)
 {
@@ -114,13 +109,22 @@ std::string corpusFolder()
     const std::string wanted = count == static_cast<std::size_t>(-1) ? std::string("1000") : std::to_string(count);
     const std::string candidate = testpaths::binaryDir() + "/corpus-" + wanted;
     const std::string stamp = candidate + "/complete";
+    // CTest runs every format's test in a process of its own, all at once: one of them makes the corpus
+    // while the others wait on the lock, so that no reader sees a file another maker is still writing.
+    // (It is made in its place: some writers store the absolute paths of the files they reference.)
+    const int lock = ::open((candidate + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0) return folder;
+    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
     if (::access(stamp.c_str(), F_OK) != 0)
     {
-        const int status = run({testpaths::binaryDir() + "/bin/peram-corpus", "make", models, candidate, wanted});
-        if (status != 0) return folder;
-        std::ofstream(stamp.c_str()) << wanted << '\n';
+        run({"/bin/rm", "-rf", candidate});
+        if (run({testpaths::binaryDir() + "/bin/peram-corpus", "make", models, candidate, wanted}) == 0)
+            std::ofstream(stamp.c_str()) << wanted << '\n';
     }
-    folder = candidate;
+    if (::access(stamp.c_str(), F_OK) == 0) folder = candidate;
+    ::close(lock);
     return folder;
 }
 
