@@ -229,10 +229,29 @@ bool BexaBaseManipulator::calcMovement(osgGA::GUIActionAdapter& aa)
         dt = 0.0;
     }
     GlobalSettings* settings = GlobalSettings::instance;
+    const osg::Vec3d before = eye;
     if (settings->navigationEnabled) move(dt, aa);
+    if (settings->collisionEnabled) stopAtFirstSurface(before);
     placeCamera();
     if (settings->collisionEnabled) applyCollision(dt);
     return true;
+}
+
+void BexaBaseManipulator::stopAtFirstSurface(const osg::Vec3d& from)
+{
+    // A step within the collision radius ends where the push-out still sees the wall it crossed
+    // into. A longer one (a slow frame, a fast flight) could end beyond a wall: it stops short of
+    // the first surface on its way instead.
+    const osg::Vec3d travel = eye - from;
+    const double length = travel.length();
+    if (!(length > kCollisionRadius)) return;
+    osg::ref_ptr<osg::Node> world;
+    if (!node.lock(world)) return;
+    const osg::Vec3d direction = travel / length;
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector = intersect(*world, from, eye);
+    if (!intersector->containsIntersections()) return;
+    const double distance = (worldHit(intersector->getFirstIntersection()).point - from) * direction;
+    eye = from + direction * std::max(0.0, distance - kCollisionRadius);
 }
 
 BexaBaseManipulator::ProbeResult BexaBaseManipulator::probeCollision(osg::Node* world, const osg::Vec3d& p,

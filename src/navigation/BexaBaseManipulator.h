@@ -92,6 +92,8 @@ protected:
     void placeCamera();
     /** Collision push-out, then ground following or falling. */
     void applyCollision(double dt);
+    /** Ends a step longer than the collision radius before the first surface between from and the eye. */
+    void stopAtFirstSurface(const osg::Vec3d& from);
     void anglesFromRotation(const osg::Quat& rotation);
     void setByLookAt(const osg::Vec3d& eyePoint, const osg::Vec3d& centre, const osg::Vec3d& up);
     void clampAngles();

@@ -191,3 +191,23 @@ TEST_F(FirstPersonTest, SetByMatrixResetsTheAngleTargets)
     EXPECT_NEAR(mode->getHeadingAnim().target, 0.0, 1e-12);
     EXPECT_NEAR(mode->getPitchAnim().target, 0.0, 1e-12);
 }
+
+// A slow frame makes a long step: walking at 4 per second, a frame of a whole second would carry the
+// eye 4 units, through a wall far thinner than that, and the push-out at the end sees no wall.
+TEST_F(FirstPersonTest, ALongStepStopsBeforeTheWallItWouldCross)
+{
+    press('w');
+    for (int i = 0; i < 20; ++i) frameAt(0.05);
+    ASSERT_NEAR(state.forwardSpeed, 4.0, 1e-9);
+    const double y = mode->getEye().y();
+    // Face 2 ahead of the eye, 0.2 thick.
+    osg::ref_ptr<osg::Group> scene =
+        world({box(osg::Vec3(-20, static_cast<float>(y) - 2.2f, -20), osg::Vec3(20, static_cast<float>(y) - 2.0f, 20))});
+    mode->setNode(scene.get());
+    frameAt(1.0);
+    EXPECT_NEAR(mode->getEye().y(), y - 1.5, 1e-3) << "the eye rests half a unit before the face";
+
+    // Against the wall, further long steps keep it there.
+    frameAt(1.0);
+    EXPECT_NEAR(mode->getEye().y(), y - 1.5, 1e-3);
+}
