@@ -18,6 +18,8 @@
 #include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/SecretInput.h"
+#include "tools/SwitchManager.h"
+#include "tools/TimeSwitchManager.h"
 #include "widgets/WidgetManager.h"
 
 #include <osg/ArgumentParser>
@@ -68,13 +70,21 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 }
 }
 
-SceneManager::SceneManager() : modelInformationManager(new ModelInformationManager) {}
+SceneManager::SceneManager()
+    : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
+      timeSwitchManager(new TimeSwitchManager)
+{
+}
 
 SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
     delete modelInformationManager;
     modelInformationManager = nullptr;
+    delete switchManager;
+    switchManager = nullptr;
+    delete timeSwitchManager;
+    timeSwitchManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -367,6 +377,8 @@ void SceneManager::loadModel(const std::string& path)
     modelLoaded = true;
     modelRoot = root;
     currentModelPath = path;
+    switchManager->collectSwitches(root.get());
+    timeSwitchManager->collectTimeSwitches(root.get());
 
     viewer->setCameraManipulator(viewer->getCameraManipulator(), true);
 
@@ -448,11 +460,17 @@ void SceneManager::resolveExternalReferences()
     progress.open("Reading external references. Please wait.");
     ExternalReferenceVisitor::resolveAll(*modelRoot, currentModelPath);
     progress.close();
+    // Inlining replaced the nodes that proxies held and freed the old ones: the records must
+    // follow the live graph.
+    switchManager->collectSwitches(modelRoot.get());
+    timeSwitchManager->recollectTimeSwitches(modelRoot.get());
 }
 
+void SceneManager::showSwitchManager() { switchManager->showDialog(); }
+void SceneManager::showTimeSlider() { timeSwitchManager->showDialog(); }
+void SceneManager::closeSwitchManager() { switchManager->closeDialog(); }
+
 // Features that other parts of the program own; each forwarder reaches the owner once it exists.
-void SceneManager::showSwitchManager() {}
-void SceneManager::showTimeSlider() {}
 void SceneManager::exportNarrative() {}
 void SceneManager::importNarrative() {}
 void SceneManager::exportEmbeddedResources() {}
@@ -466,4 +484,3 @@ void SceneManager::showModelInformation() {}
 void SceneManager::showFontsAndColors() {}
 void SceneManager::showImageMaker() {}
 void SceneManager::showMovieMaker() {}
-void SceneManager::closeSwitchManager() {}

@@ -10,6 +10,8 @@
 #include "scene/BexaViewer.h"
 
 class ModelInformationManager;
+class SwitchManager;
+class TimeSwitchManager;
 
 /** The one scene controller: builds the viewer from the command line, owns the scene and the
     current model, reads and writes model files, and is the target of every menu command. */
@@ -85,6 +87,8 @@ public:
 
     osg::ref_ptr<BexaViewer> viewer;
     ModelInformationManager* modelInformationManager = nullptr;
+    SwitchManager* switchManager = nullptr;
+    TimeSwitchManager* timeSwitchManager = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */

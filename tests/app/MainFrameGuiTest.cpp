@@ -1,7 +1,13 @@
 #include "app/GraphicsWindowWX.h"
 #include "app/MainFrame.h"
+#include "app/Menu.h"
 #include "app/OSGCanvas.h"
 #include "common/PeramBuild.h"
+#include "scene/SceneManager.h"
+#include "tools/SwitchManager.h"
+#include "tools/SwitchManagerDialog.h"
+#include "tools/TimeSwitchManager.h"
+#include "tools/TimeSwitchDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +94,37 @@ TEST(MainFrameGuiTest, AFrameNeverStartsInsideAFrame)
     viewer->getCamera()->setGraphicsContext(nullptr);
     frame->setViewer(nullptr);
     frame->Destroy();
+}
+
+TEST(MainFrameGuiTest, TheToolWindowsCloseAndGoWithTheMainFrame)
+{
+    SceneManager manager;
+    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
+    frame->setSceneManager(&manager);
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    // The two menu commands reach the windows.
+    for (int id : {ID_SWITCH_MANAGER, ID_TIME_SLIDER})
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+    SwitchManagerDialog* switches = manager.switchManager->getDialog();
+    ASSERT_TRUE(switches);
+    ASSERT_TRUE(manager.timeSwitchManager->getDialog());
+    EXPECT_EQ(switches->GetParent(), frame);
+    EXPECT_TRUE(switches->IsShown());
+    EXPECT_TRUE(manager.timeSwitchManager->getDialog()->IsShown());
+
+    frame->Close(true);
+    EXPECT_FALSE(switches->IsShown());
+    // The toolkit destroys the windows with their parent; the managers forget them, so neither a
+    // later collect nor the scene controller's end reaches a destroyed window.
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(manager.switchManager->getDialog(), nullptr);
+    EXPECT_EQ(manager.timeSwitchManager->getDialog(), nullptr);
+    manager.switchManager->collectSwitches(osg::ref_ptr<osg::Group>(new osg::Group).get());
+    manager.timeSwitchManager->collectTimeSwitches(osg::ref_ptr<osg::Group>(new osg::Group).get());
+    wxTheApp->SetTopWindow(nullptr);
 }

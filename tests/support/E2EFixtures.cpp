@@ -28,6 +28,33 @@ bool writeColouredBox(const std::string& path, const osg::Vec4& colour, float si
 
 namespace
 {
+osg::ref_ptr<osg::Geode> unlitBox(const osg::Vec4& colour, float size)
+{
+    osg::ref_ptr<osg::ShapeDrawable> box = new osg::ShapeDrawable(new osg::Box(osg::Vec3(0, 0, 0), size));
+    box->setColor(colour);
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(box.get());
+    geode->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    return geode;
+}
+} // namespace
+
+bool writeTimeTaggedBoxes(const std::string& path, const osg::Vec4& early, const osg::Vec4& late)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    const std::pair<const char*, osg::Vec4> tags[] = {{"T: 1 5", early}, {"T: 3 9", late}};
+    for (const auto& tag : tags)
+    {
+        osg::ref_ptr<osg::Group> group = new osg::Group;
+        group->setName(tag.first);
+        group->addChild(unlitBox(tag.second, 4.0f).get());
+        root->addChild(group.get());
+    }
+    return osgDB::writeNodeFile(*root, path);
+}
+
+namespace
+{
 // One quad of one colour per corner list, counter-clockwise seen from the side it faces.
 void addQuad(osg::Vec3Array& vertices, osg::Vec4Array& colours, const osg::Vec3 (&corners)[4], const osg::Vec4& colour)
 {

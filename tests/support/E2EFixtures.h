@@ -16,6 +16,9 @@ bool writeTwoSidedBox(const std::string& path, const osg::Vec4& outside, const o
 /** Two unlit walls across the y axis, both facing -y: a 6 m square `front` one at y = 0 and a
     16 m by 12 m `back` one `gap` metres behind it, both centred on the y axis. */
 bool writeWallBeforeWall(const std::string& path, const osg::Vec4& front, const osg::Vec4& back, float gap);
+/** Two 4 m cubes of one unlit colour each around the origin, the `early` one in a group named
+    "T: 1 5" and the `late` one in a group named "T: 3 9", written by extension. */
+bool writeTimeTaggedBoxes(const std::string& path, const osg::Vec4& early, const osg::Vec4& late);
 /** `count` pseudo-random bytes (fixed seed): a file no reader can make sense of. */
 bool writeRandomBytes(const std::string& path, std::size_t count);
 }
