@@ -1,5 +1,8 @@
 #include "scene/ExternalReferenceVisitor.h"
 
+#include "loading/LoadingDoor.h"
+#include "loading/ModelFileReader.h"
+
 #include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
@@ -104,7 +107,11 @@ void ExternalReferenceVisitor::apply(osg::ProxyNode& proxy)
             continue;
         }
 
-        osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(found, osgDB::Registry::instance()->getOptions());
+        // The door refuses a file that is already being read, here as at load.
+        LoadingDoor::install();
+        osg::ref_ptr<osgDB::Options> options =
+            ModelFileReader::readingOptions(resolving, osgDB::Registry::instance()->getOptions());
+        osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(found, options.get());
         if (!node.valid()) continue;
         group->addChild(node.get());
         cache[id] = node;

@@ -13,6 +13,7 @@
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/KdTreeWriteGuard.h"
+#include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/SecretInput.h"
@@ -66,7 +67,10 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 }
 }
 
-SceneManager::SceneManager() : modelInformationManager(new ModelInformationManager) {}
+SceneManager::SceneManager() : modelInformationManager(new ModelInformationManager)
+{
+    LoadingDoor::install();
+}
 
 SceneManager::~SceneManager()
 {
@@ -283,7 +287,7 @@ osg::ref_ptr<osg::Node> SceneManager::readModelFile(const std::string& path)
     if (result.status != ModelFileReader::READ_OK || !result.node.valid())
     {
         if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
-        showMessage("Error loading file: " + path);
+        showMessage("Error loading file: " + path + (result.detail.empty() ? "" : "\n" + result.detail));
         return nullptr;
     }
     ModelPreparationVisitor prepare;

@@ -379,12 +379,14 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     EXPECT_FALSE(huge.detail.empty());
 }
 
-TEST_F(ModelFileReaderTest, WithoutTheProbeForeignFilesAreReadHere)
+// The library's readers never run in this process: without the probe a foreign file is not read.
+TEST_F(ModelFileReaderTest, WithoutTheProbeForeignFilesAreRefused)
 {
     ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
     ModelFileReader::setProbeExecutable(file("no-such-probe"));
     ModelFileReader::Result text = ModelFileReader::read(file("model.osgt"));
-    ASSERT_EQ(text.status, ModelFileReader::READ_OK) << text.detail;
-    EXPECT_EQ(countsOf(*text.node).vertices, countsOf(*model).vertices);
+    EXPECT_EQ(text.status, ModelFileReader::READ_FAILED);
+    EXPECT_FALSE(text.node.valid());
+    EXPECT_EQ(text.detail, "the file reader peram-probe is missing");
 }
 }
