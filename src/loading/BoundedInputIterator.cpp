@@ -159,6 +159,12 @@ void BoundedInputIterator::readUInt(unsigned int& i)
         }
     }
     if (_imageInts || _legacyArrayBytes) noteInt(i);
+    if (_embeddedFileBytes)
+    {
+        skip(_embeddedFileBytes);
+        _embeddedFileBytes = 0;
+        i = 0;
+    }
 }
 
 void BoundedInputIterator::readLong(long& l)
@@ -246,6 +252,9 @@ void BoundedInputIterator::noteInt(long long value)
         _imageInts = 0;
         if (static_cast<unsigned long long>(static_cast<unsigned int>(value)) > remaining())
             fail("an embedded image file is longer than the rest of the stream");
+        // The library would decode the file's bytes here with an image plug-in: they are passed over
+        // and the image stays empty.
+        _embeddedFileBytes = static_cast<unsigned int>(value);
         return;
     }
     if (_imageDecision != osgDB::IMAGE_INLINE_DATA) return;

@@ -106,6 +106,8 @@ private:
     // Inline image: its id comes next, looked up by the library as an image whatever it names.
     bool _imageIdNext = false;
     bool _imageIdNow = false;
+    // Inline image file: bytes to pass over instead of handing them to a decoder.
+    unsigned int _embeddedFileBytes = 0;
     // Old-version array: bytes per element of the array whose size comes next (0 = none).
     unsigned int _legacyArrayBytes = 0;
 };

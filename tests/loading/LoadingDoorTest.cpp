@@ -10,6 +10,9 @@
 #include <osg/ProxyNode>
 #include <osg/Texture2D>
 #include <osgDB/Registry>
+#include <osgDB/WriteFile>
+
+#include <cstdio>
 
 #include <chrono>
 #include <fcntl.h>
@@ -247,4 +250,20 @@ TEST_F(LoadingDoorTest, NamedImagesComeBackAsPixels)
     ASSERT_NE(texture, nullptr);
     ASSERT_NE(texture->getImage(0), nullptr);
     EXPECT_EQ(texture->getImage(0)->s(), 2);
+
+    // Image file bytes embedded in a ".peram" file are not decoded in this process: the image stays empty.
+    osg::ref_ptr<osg::Image> pixels = new osg::Image;
+    pixels->allocateImage(2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    pixels->setFileName("embedded.tga");
+    osg::ref_ptr<osg::Group> embedding = fixtures::boxGroup("embedding");
+    embedding->getOrCreateStateSet()->setTextureAttribute(0, new osg::Texture2D(pixels.get()));
+    osg::ref_ptr<osgDB::Options> inlineFiles = new osgDB::Options("WriteImageHint=IncludeFile");
+    ASSERT_TRUE(osgDB::writeNodeFile(*embedding, file("embedding.osgb"), inlineFiles.get()));
+    ASSERT_EQ(::rename(file("embedding.osgb").c_str(), file("embedding.peram").c_str()), 0);
+    ModelFileReader::Result embedded = ModelFileReader::read(file("embedding.peram"));
+    ASSERT_EQ(embedded.status, ModelFileReader::READ_OK) << embedded.detail;
+    const osg::Texture* kept = dynamic_cast<const osg::Texture*>(
+        embedded.node->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(!kept->getImage(0) || !kept->getImage(0)->data());
 }
