@@ -197,7 +197,7 @@ TEST_F(LoadingDoorTest, AFailedPageIsReadOnceHoweverOftenThePagerAsks)
 TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
 {
     const unsigned long long huge = 64ull << 30;
-    for (const char* name : {"endless.stl", "endless.peram"})
+    for (const char* name : {"endless.obj", "endless.peram"})
     {
         const int fd = ::open(file(name).c_str(), O_CREAT | O_WRONLY, 0600);
         ASSERT_GE(fd, 0);
@@ -206,9 +206,9 @@ TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
     }
     ModelFileReader::setProbeSeconds(3);
     const auto start = std::chrono::steady_clock::now();
-    ModelFileReader::Result stl = ModelFileReader::read(file("endless.stl"));
-    EXPECT_EQ(stl.status, ModelFileReader::READ_FAILED);
-    EXPECT_EQ(stl.detail, "the file took more than 3 s to read");
+    ModelFileReader::Result obj = ModelFileReader::read(file("endless.obj"));
+    EXPECT_EQ(obj.status, ModelFileReader::READ_FAILED);
+    EXPECT_EQ(obj.detail, "the file took more than 3 s to read");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 
     ModelFileReader::Result peram = ModelFileReader::read(file("endless.peram"));
