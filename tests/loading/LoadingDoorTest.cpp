@@ -157,13 +157,14 @@ TEST_F(LoadingDoorTest, ReferencesAreReadOnceAlongTheirChainAndBounded)
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->getNumChildren(), 0u); // "a.osgt" again: refused
 
-    const unsigned int files = ModelFileReader::kMaxReferenceDepth + 3;
+    const unsigned int depth = ModelFileReader::kMaxReferenceDepth;
+    const unsigned int files = depth + 3;
     for (unsigned int i = 0; i < files; ++i)
         ASSERT_TRUE(fixtures::writeModel(*withProxy("level", "level" + std::to_string(i + 1) + ".osgt"),
                                          file("level" + std::to_string(i) + ".osgt")));
     ModelFileReader::Result deep = ModelFileReader::read(file("level0.osgt"));
     ASSERT_EQ(deep.status, ModelFileReader::READ_OK) << deep.detail;
-    EXPECT_EQ(fixtures::countNodes(*deep.node, "ProxyNode"), ModelFileReader::kMaxReferenceDepth);
+    EXPECT_EQ(fixtures::countNodes(*deep.node, "ProxyNode"), depth);
 }
 
 // The pager asks for a page it does not have every frame; a hostile page is read once, not every time.
