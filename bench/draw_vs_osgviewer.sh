@@ -15,6 +15,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$triangles"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
+# Only benchmark builds carry the frame measurement; another build would run until the time limit.
+grep -q PERAM_BENCH_FRAMES "$build/bin/libperam.so" ||
+  { echo "$build is not a benchmark build: configure it with -DPERAM_BENCH=ON" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 model="$work/dense.osgb"

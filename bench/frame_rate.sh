@@ -2,7 +2,7 @@
 # Frame cap: renders the sample model with the cap on and off and reports frames per second and
 # the CPU time per rendered frame. With the cap on the program should give 110 to 120 frames per
 # second and sleep, not spin: its CPU time per frame at most about 1.1 times that without the cap.
-# usage: bench/frame_rate.sh [build dir (default build-e2e-bench)] [frames (default 600)]
+# usage: bench/frame_rate.sh [build dir (default build-e2e-bench), configured with -DPERAM_BENCH=ON] [frames (default 600)]
 # Runs under xvfb-run when no display is set. Software OpenGL (Mesa llvmpipe) under Xvfb.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,6 +14,9 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 model="$build/data/sample.peram"
 [ -f "$model" ] || { echo "no sample model at $model: build $build first" >&2; exit 1; }
+# Only benchmark builds carry the frame measurement; another build would run until the time limit.
+grep -q PERAM_BENCH_FRAMES "$build/bin/libperam.so" ||
+  { echo "$build is not a benchmark build: configure it with -DPERAM_BENCH=ON" >&2; exit 1; }
 echo "renderer: $(glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p')"
 
 run() { # cap on|off -> the program's measurement line

@@ -16,12 +16,47 @@ function(peram_folder_library name)
   set_property(GLOBAL APPEND PROPERTY PERAM_FOLDER_LIBRARIES ${name})
 endfunction()
 
-# A GoogleTest executable from every *Test.cpp of one tests/ folder, registered
-# with CTest under the given label. Files named *GuiTest.cpp form a second
-# executable labelled "gui", *RenderTest.cpp one labelled "render".
+include(GoogleTest)
+
+# The settings every test runs with, whether ctest is started by scripts/test or by hand in the
+# build folder: the toolkit and the GL drivers leak by design (leaks are not reported), UBSan
+# stops at the first finding, GL is Mesa's software renderer, and tests that need a display get
+# the build's own Xvfb (see peram_display_fixture below).
+set(PERAM_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LIBGL_ALWAYS_SOFTWARE=1"
+  "PERAM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  "PERAM_BINARY_DIR=${PROJECT_BINARY_DIR}")
+
+# One virtual display per build folder, started by a CTest fixture before the first test that
+# needs it and stopped after the last; its number comes from the build folder's path, so two
+# build folders on one machine do not share a display.
+string(MD5 _build_hash "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${_build_hash}" 0 4 _build_hash)
+math(EXPR PERAM_TEST_DISPLAY "0x${_build_hash} % 800 + 100" OUTPUT_FORMAT DECIMAL)
+# Called once, from tests/CMakeLists.txt, before the test folders.
+function(peram_display_fixture)
+  set(_script ${PROJECT_SOURCE_DIR}/scripts/test-display)
+  add_test(NAME peram_display_start COMMAND bash ${_script} start ${PERAM_TEST_DISPLAY})
+  add_test(NAME peram_display_stop COMMAND bash ${_script} stop ${PERAM_TEST_DISPLAY})
+  set_tests_properties(peram_display_start PROPERTIES FIXTURES_SETUP peram_display LABELS display TIMEOUT 60)
+  set_tests_properties(peram_display_stop PROPERTIES FIXTURES_CLEANUP peram_display LABELS display TIMEOUT 60)
+endfunction()
+
+# Time limits per test case by label: a case is one test of one executable.
+set(PERAM_TIMEOUT_unit 600)
+set(PERAM_TIMEOUT_gui 600)
+set(PERAM_TIMEOUT_render 600)
+set(PERAM_TIMEOUT_e2e 1200)
+
+# A GoogleTest executable from every *Test.cpp of one tests/ folder; each test case is its own
+# CTest entry, labelled by kind. Files named *GuiTest.cpp form a second executable labelled
+# "gui", *RenderTest.cpp one labelled "render"; the e2e folder's tests are labelled "e2e" and
+# run one at a time (real windows on one display).
 function(peram_test_folder area)
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  set(_unit) 
+  set(_unit)
   set(_gui)
   set(_render)
   foreach(f ${_all})
@@ -51,14 +86,22 @@ function(peram_test_folder area)
       if(area STREQUAL "e2e")
         set(_label e2e)
       endif()
-      add_test(NAME ${area}_${kind} COMMAND ${_exe})
-      if(_label STREQUAL "e2e")
-        # Real windows on one display: one at a time.
-        set_tests_properties(${area}_${kind} PROPERTIES RUN_SERIAL TRUE)
+      set(_environment ${PERAM_TEST_ENVIRONMENT} "PERAM_BIN=${PROJECT_BINARY_DIR}/bin/peram")
+      set(_properties LABELS ${_label} TIMEOUT ${PERAM_TIMEOUT_${_label}})
+      if(NOT _label STREQUAL "unit")
+        list(APPEND _environment "DISPLAY=:${PERAM_TEST_DISPLAY}")
+        list(APPEND _properties FIXTURES_REQUIRED peram_display)
       endif()
-      set_tests_properties(${area}_${kind} PROPERTIES LABELS ${_label}
-        ENVIRONMENT "PERAM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PERAM_BINARY_DIR=${PROJECT_BINARY_DIR};PERAM_BIN=$<TARGET_FILE:peram>"
-        TIMEOUT 900)
+      if(_label STREQUAL "e2e")
+        list(APPEND _properties RUN_SERIAL TRUE)
+      endif()
+      # Each case runs through env(1) with the settings above: a list-valued ENVIRONMENT does not
+      # survive the discovery script, the arguments of a test's command do.
+      set_target_properties(${_exe} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${_environment}")
+      gtest_discover_tests(${_exe}
+        TEST_PREFIX "${area}."
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ${_properties})
     endif()
   endforeach()
 endfunction()

@@ -57,6 +57,13 @@ void GraphicsWindowWX::useCursor(bool cursorOn)
     if (_canvas) _canvas->useCursor(cursorOn);
 }
 
+void GraphicsWindowWX::setCursor(MouseCursor cursor)
+{
+    // Without this the library's own answer ("not implemented") reaches standard error each
+    // time a navigation mode asks for the arrow.
+    if (_canvas) _canvas->useCursor(cursor != NoCursor);
+}
+
 void GraphicsWindowWX::requestWarpPointer(float x, float y)
 {
     if (!_canvas) return;

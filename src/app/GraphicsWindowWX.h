@@ -20,6 +20,8 @@ public:
     void grabFocus() override;
     void grabFocusIfPointerInWindow() override;
     void useCursor(bool cursorOn) override;
+    /** The pointer's shape is the toolkit's: only "no cursor" means something to the view. */
+    void setCursor(MouseCursor cursor) override;
     void requestWarpPointer(float x, float y) override;
 
     /** The canvas forgets this window when it is destroyed; afterwards nothing is realized. */

@@ -75,30 +75,35 @@ void MainFrame::onIdle(wxIdleEvent& event)
     if (renderStep()) event.RequestMore();
 }
 
+MainFrame::MenuForwarder MainFrame::forwarderFor(int id)
+{
+    switch (id)
+    {
+    case ID_OPEN_MODEL: return &SceneManager::openModel;
+    case ID_ADD_MODEL: return &SceneManager::addModel;
+    case ID_EXPORT_MODEL: return &SceneManager::exportModel;
+    case ID_SWITCH_MANAGER: return &SceneManager::showSwitchManager;
+    case ID_TIME_SLIDER: return &SceneManager::showTimeSlider;
+    case ID_EXPORT_NARRATIVE: return &SceneManager::exportNarrative;
+    case ID_IMPORT_NARRATIVE: return &SceneManager::importNarrative;
+    case ID_EXPORT_RESOURCES: return &SceneManager::exportEmbeddedResources;
+    case ID_IMPORT_RESOURCES: return &SceneManager::importEmbeddedResources;
+    case ID_NAVIGATION_SETTINGS: return &SceneManager::showNavigationSettings;
+    case ID_CONTENT_CREATOR: return &SceneManager::showContentCreator;
+    case ID_FONTS_AND_COLORS: return &SceneManager::showFontsAndColors;
+    case ID_IMAGE_MAKER: return &SceneManager::showImageMaker;
+    case ID_MOVIE_MAKER: return &SceneManager::showMovieMaker;
+    case ID_ABOUT: return &SceneManager::showAbout;
+    case ID_CURRENT_COORDINATE: return &SceneManager::showCurrentCoordinate;
+    case ID_MODEL_INFORMATION: return &SceneManager::showModelInformation;
+    default: return nullptr;
+    }
+}
+
 void MainFrame::onMenuCommand(wxCommandEvent& event)
 {
-    if (!sceneManager) return;
-    switch (event.GetId())
-    {
-    case ID_OPEN_MODEL: sceneManager->openModel(); break;
-    case ID_ADD_MODEL: sceneManager->addModel(); break;
-    case ID_EXPORT_MODEL: sceneManager->exportModel(); break;
-    case ID_SWITCH_MANAGER: sceneManager->showSwitchManager(); break;
-    case ID_TIME_SLIDER: sceneManager->showTimeSlider(); break;
-    case ID_EXPORT_NARRATIVE: sceneManager->exportNarrative(); break;
-    case ID_IMPORT_NARRATIVE: sceneManager->importNarrative(); break;
-    case ID_EXPORT_RESOURCES: sceneManager->exportEmbeddedResources(); break;
-    case ID_IMPORT_RESOURCES: sceneManager->importEmbeddedResources(); break;
-    case ID_NAVIGATION_SETTINGS: sceneManager->showNavigationSettings(); break;
-    case ID_CONTENT_CREATOR: sceneManager->showContentCreator(); break;
-    case ID_FONTS_AND_COLORS: sceneManager->showFontsAndColors(); break;
-    case ID_IMAGE_MAKER: sceneManager->showImageMaker(); break;
-    case ID_MOVIE_MAKER: sceneManager->showMovieMaker(); break;
-    case ID_ABOUT: sceneManager->showAbout(); break;
-    case ID_CURRENT_COORDINATE: sceneManager->showCurrentCoordinate(); break;
-    case ID_MODEL_INFORMATION: sceneManager->showModelInformation(); break;
-    default: break;
-    }
+    const MenuForwarder forwarder = forwarderFor(event.GetId());
+    if (sceneManager && forwarder) (sceneManager->*forwarder)();
 }
 
 void MainFrame::onQuit(wxCommandEvent&) { Close(true); }

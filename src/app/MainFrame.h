@@ -27,6 +27,11 @@ public:
     void onQuit(wxCommandEvent& event);
     void onMenuCommand(wxCommandEvent& event);
 
+    /** A scene controller operation that a menu command calls. */
+    using MenuForwarder = void (SceneManager::*)();
+    /** The operation the command `id` calls; null for an id that is no menu command. */
+    static MenuForwarder forwarderFor(int id);
+
     /** Runs one render-loop step as an idle event would; true when more idle events are wanted. */
     bool renderStep();
     /** Frames rendered so far. */

@@ -1,5 +1,45 @@
 #include "app/Menu.h"
 
+#include <dlfcn.h>
+
+namespace
+{
+// The few GTK calls the toolkit does not wrap, found in the GTK library the toolkit has
+// loaded (the program builds without GTK's own headers).
+struct ClosureList
+{
+    void* data;
+    ClosureList* next;
+    ClosureList* prev;
+};
+using ListAccelClosures = ClosureList* (*)(void* widget);
+using AccelGroupFromClosure = void* (*)(void* closure);
+using AccelGroupDisconnect = int (*)(void* group, void* closure);
+using ListFree = void (*)(ClosureList* list);
+
+// For the toolkit's stock ids (the exit id among them) GTK adds the stock accelerator (Ctrl+Q)
+// when the label names none. The 3D view takes every key, so the menu would show a key that
+// does nothing: the program's items have no accelerators.
+void dropStockAccelerator(wxMenuItem* item)
+{
+#ifdef __WXGTK__
+    void* widget = item ? static_cast<void*>(item->GetMenuItem()) : nullptr;
+    const auto list = reinterpret_cast<ListAccelClosures>(::dlsym(RTLD_DEFAULT, "gtk_widget_list_accel_closures"));
+    const auto groupOf =
+        reinterpret_cast<AccelGroupFromClosure>(::dlsym(RTLD_DEFAULT, "gtk_accel_group_from_accel_closure"));
+    const auto disconnect = reinterpret_cast<AccelGroupDisconnect>(::dlsym(RTLD_DEFAULT, "gtk_accel_group_disconnect"));
+    const auto listFree = reinterpret_cast<ListFree>(::dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!widget || !list || !groupOf || !disconnect || !listFree) return;
+    ClosureList* closures = list(widget);
+    for (ClosureList* node = closures; node; node = node->next)
+        if (void* group = groupOf(node->data)) disconnect(group, node->data);
+    listFree(closures);
+#else
+    (void)item;
+#endif
+}
+}
+
 void Menu::buildMenus()
 {
     buildFileMenu();
@@ -22,7 +62,7 @@ void Menu::buildFileMenu()
     fileMenu->Append(ID_SWITCH_MANAGER, "&Switch Manager");
     fileMenu->Append(ID_TIME_SLIDER, "&Time Slider");
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_EXIT, "&Quit");
+    dropStockAccelerator(fileMenu->Append(wxID_EXIT, "&Quit"));
     Append(fileMenu, "&File");
 }
 

@@ -1,10 +1,13 @@
 #include "app/wxOsgApp.h"
 
+#include "app/DialogExportOptionsPrompt.h"
 #include "app/FrameBenchmark.h"
 #include "app/GraphicsWindowWX.h"
 #include "app/MainFrame.h"
+#include "app/MainFrameLockTarget.h"
 #include "app/Menu.h"
 #include "app/OSGCanvas.h"
+#include "common/PeramBuild.h"
 #include "common/StderrNotifyHandler.h"
 #include "common/Utf8.h"
 #include "modelinfo/ModelInformationManager.h"
@@ -20,7 +23,11 @@ std::vector<std::string>& rawArguments()
     static std::vector<std::string> arguments;
     return arguments;
 }
+
+bool onInitReached = false;
 }
+
+bool wxOsgApp::toolkitStarted() { return onInitReached; }
 
 void wxOsgApp::setRawArguments(int argc, char** argv)
 {
@@ -37,12 +44,13 @@ std::vector<std::string> wxOsgApp::argumentsAsUtf8() const
 
 bool wxOsgApp::OnInit()
 {
+    onInitReached = true;
     // Number parsing and the ASCII stream need '.' as the decimal separator.
     std::setlocale(LC_NUMERIC, "C");
 
     osg::setNotifyHandler(new StderrNotifyHandler);
 
-    MainFrame* frame = new MainFrame(nullptr, "Peram 0.8.3", wxDefaultPosition, wxSize(1280, 800));
+    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(1280, 800));
     MainFrame::instance = frame;
     frame->SetMinSize(wxSize(1280, 800));
 
@@ -55,6 +63,10 @@ bool wxOsgApp::OnInit()
     canvas->setGraphicsWindow(graphicsWindow.get());
 
     sceneManager = new SceneManager;
+    // The model information manager acts on the main window and asks through its dialogs,
+    // both of which belong to the application.
+    sceneManager->modelInformationManager->setLockTarget(new MainFrameLockTarget);
+    sceneManager->modelInformationManager->setExportOptionsPrompt(new DialogExportOptionsPrompt);
 
     const std::vector<std::string> arguments = argumentsAsUtf8();
     int count = static_cast<int>(arguments.size());
@@ -91,7 +103,9 @@ bool wxOsgApp::OnInit()
 
     frame->setViewer(viewer.get());
     frame->Show(true);
+#if PERAM_BENCH_BUILD
     FrameBenchmark::installFromEnvironment(frame);
+#endif
 
     Menu* menu = new Menu;
     menu->buildMenus();

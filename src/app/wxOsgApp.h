@@ -16,6 +16,8 @@ public:
     /** The process arguments exactly as the process got them (bytes, UTF-8 on this
         platform); the toolkit's own copy loses every non-ASCII character under the C locale. */
     static void setRawArguments(int argc, char** argv);
+    /** Whether the toolkit started and called OnInit (it does not when no display opens). */
+    static bool toolkitStarted();
 
     SceneManager* sceneManager = nullptr;
 

@@ -14,6 +14,8 @@
 // Use the PERAM_ADD_*_SERIALIZER macros inside REGISTER_OBJECT_WRAPPER exactly like the
 // library's ADD_*_SERIALIZER macros (MyClass, get##PROP and set##PROP as there).
 
+#include "common/TextDecoding.h"
+
 #include <osg/Matrixd>
 #include <osg/Matrixf>
 #include <osg/Quat>
@@ -44,10 +46,11 @@ inline void callSetter(C& object, S setter, const V& value)
 
 // Reads one property by the Peram rule: in the binary stream the value is always there and is
 // set only where it differs from the default; in the ASCII stream it is set whenever its name
-// was found. `readAscii` reads the value after the name.
-template <typename C, typename S, typename V, typename ReadAscii>
+// was found. `readAscii` reads the value after the name; `adjust` turns a value as stored into
+// the value the object takes, before it is compared with the default.
+template <typename C, typename S, typename V, typename ReadAscii, typename Adjust>
 bool readByDefaultRule(osgDB::InputStream& is, C& object, S setter, const V& defaultValue, const std::string& name,
-                       ReadAscii readAscii)
+                       ReadAscii readAscii, Adjust adjust)
 {
     // Start from an empty value: the stream's string reader leaves a target untouched when the
     // stored string is empty.
@@ -56,15 +59,24 @@ bool readByDefaultRule(osgDB::InputStream& is, C& object, S setter, const V& def
     {
         is >> value;
         if (is.getException()) return false;
+        adjust(value);
         if (value != defaultValue) callSetter(object, setter, value);
     }
     else if (is.matchString(name))
     {
         readAscii(value);
         if (is.getException()) return false;
+        adjust(value);
         callSetter(object, setter, value);
     }
     return true;
+}
+
+template <typename C, typename S, typename V, typename ReadAscii>
+bool readByDefaultRule(osgDB::InputStream& is, C& object, S setter, const V& defaultValue, const std::string& name,
+                       ReadAscii readAscii)
+{
+    return readByDefaultRule(is, object, setter, defaultValue, name, readAscii, [](V&) {});
 }
 } // namespace detail
 
@@ -103,7 +115,8 @@ public:
 };
 
 /** A narrow (UTF-8) string property. Unlike the library's ASCII reader, a stored empty string
-    that was found is set: it was written because it differs from the default. */
+    that was found is set: it was written because it differs from the default. A stored string
+    that is not UTF-8 comes from a file written on Windows and is read as Windows-1252. */
 template <typename C>
 class StringSerializer : public osgDB::StringSerializer<C>
 {
@@ -115,7 +128,8 @@ public:
     {
         return detail::readByDefaultRule(is, OBJECT_CAST<C&>(obj), Base::_setter, Base::ParentType::_defaultValue,
                                          Base::ParentType::_name,
-                                         [&](std::string& value) { is.readWrappedString(value); });
+                                         [&](std::string& value) { is.readWrappedString(value); },
+                                         [](std::string& value) { value = textdecoding::toUtf8FromStored(value); });
     }
 };
 

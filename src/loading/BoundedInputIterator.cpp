@@ -1,10 +1,17 @@
 #include "loading/BoundedInputIterator.h"
 
 #include "loading/BoundedReadError.h"
+#include "loading/PluginLibraryPolicy.h"
 
 #include <osg/Image>
+#include <osg/Texture>
 #include <osgDB/DataTypes>
+#include <osgDB/FileNameUtils>
+#include <osgDB/XmlParser>
+#include <osgDB/ObjectWrapper>
+#include <osgDB/Registry>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -60,6 +67,11 @@ BoundedInputIterator::BoundedInputIterator(std::string data, std::size_t start, 
 BoundedInputIterator* BoundedInputIterator::activeFor(const osgDB::InputStream& is)
 {
     return t_activeStream == &is ? t_activeIterator : nullptr;
+}
+
+bool BoundedInputIterator::readingOnThisThread()
+{
+    return t_activeIterator != nullptr;
 }
 
 BoundedInputIterator::Activation::Activation(const osgDB::InputStream& is, BoundedInputIterator& iterator)
@@ -128,6 +140,8 @@ void BoundedInputIterator::replaceData(std::string data)
     _pos = 0;
     _blockBegins.clear();
     _blockSizes.clear();
+    _lastStringEnd = 0;
+    _bracketAfterStringEnd = 0;
 }
 
 void BoundedInputIterator::readBool(bool& b)
@@ -159,12 +173,6 @@ void BoundedInputIterator::readUInt(unsigned int& i)
         }
     }
     if (_imageInts || _legacyArrayBytes) noteInt(i);
-    if (_embeddedFileBytes)
-    {
-        skip(_embeddedFileBytes);
-        _embeddedFileBytes = 0;
-        i = 0;
-    }
 }
 
 void BoundedInputIterator::readLong(long& l)
@@ -197,6 +205,30 @@ void BoundedInputIterator::readString(std::string& s)
     need(static_cast<std::size_t>(size));
     s.assign(_data.data() + _pos, static_cast<std::size_t>(size));
     _pos += static_cast<std::size_t>(size);
+    _lastString = s;
+    _lastStringEnd = _pos;
+}
+
+void BoundedInputIterator::requireKnownClass(const std::string& className)
+{
+    // The map itself, not findWrapper: that one loads libraries for the names it does not know.
+    const osgDB::ObjectWrapperManager::WrapperMap& wrappers =
+        osgDB::Registry::instance()->getObjectWrapperManager()->getWrapperMap();
+    if (wrappers.find(className) == wrappers.end())
+        throw BoundedReadError("the stream holds an object of a class that cannot be read (\"" + className + "\")");
+}
+
+void BoundedInputIterator::requireKnownSchemaClasses(const std::string& schema)
+{
+    std::istringstream lines(schema);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string::size_type equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        requireKnownClass(osgDB::trimEnclosingSpaces(line.substr(0, equals)));
+    }
 }
 
 void BoundedInputIterator::readProperty(osgDB::ObjectProperty& prop)
@@ -207,6 +239,10 @@ void BoundedInputIterator::readProperty(osgDB::ObjectProperty& prop)
 
     // Property names are not stored in the binary stream, but the reader still names what it reads
     // next; two of those names announce an allocation from a count.
+    if (prop._name == "UniqueID" && _lastStringEnd != 0 &&
+        (_pos == _lastStringEnd || (_bracketAfterStringEnd != 0 && _pos == _bracketAfterStringEnd)))
+        requireKnownClass(_lastString);
+
     if (prop._name == "ClassName")
         _imageIdNext = true; // only images name their class this way
     else if (_imageIdNext && prop._name == "UniqueID")
@@ -216,7 +252,10 @@ void BoundedInputIterator::readProperty(osgDB::ObjectProperty& prop)
     }
     else if (prop._name == "WriteHint")
     {
+        _imageFileName = _lastString; // read just before, as the "FileName" property
         _imageInts = 1;
+        _imageDataSize = 0;
+        _mipmapLevelsLeft = 0;
         _imageDecision = -1;
     }
     else if (prop._mapProperty && prop._name == "ArrayType")
@@ -250,11 +289,13 @@ void BoundedInputIterator::noteInt(long long value)
     if (_imageDecision == osgDB::IMAGE_INLINE_FILE && index == 3)
     {
         _imageInts = 0;
+        // The library picks the image reader by the stored file name's extension; while this
+        // iterator reads, the reader it finds for an image format hands the bytes to the probe.
+        const std::vector<std::string>& images = PluginLibraryPolicy::imageExtensions();
+        if (std::find(images.begin(), images.end(), osgDB::getLowerCaseFileExtension(_imageFileName)) == images.end())
+            fail("an embedded image file is of a format that cannot be read");
         if (static_cast<unsigned long long>(static_cast<unsigned int>(value)) > remaining())
             fail("an embedded image file is longer than the rest of the stream");
-        // The library would decode the file's bytes here with an image plug-in: they are passed over
-        // and the image stays empty.
-        _embeddedFileBytes = static_cast<unsigned int>(value);
         return;
     }
     if (_imageDecision != osgDB::IMAGE_INLINE_DATA) return;
@@ -266,6 +307,7 @@ void BoundedInputIterator::noteInt(long long value)
     if (index == 12)
     {
         const unsigned long long size = static_cast<unsigned int>(value);
+        _imageDataSize = size;
         if (size > remaining()) fail("image data is longer than the rest of the stream");
         if (size > 0)
         {
@@ -273,21 +315,55 @@ void BoundedInputIterator::noteInt(long long value)
             const int s = _imageFields[1], t = _imageFields[2], r = _imageFields[3];
             if (s <= 0 || t <= 0 || r <= 0 || s > kMaxImageExtent || t > kMaxImageExtent || r > kMaxImageExtent)
                 fail("an image has an impossible size");
-            int packing = _imageFields[7];
-            if (packing < 1 || packing > 8) packing = 1;
-            const unsigned long long row = osg::Image::computeRowWidthInBytes(
-                s, static_cast<GLenum>(_imageFields[5]), static_cast<GLenum>(_imageFields[6]), packing);
-            if (row * static_cast<unsigned long long>(t) * static_cast<unsigned long long>(r) > size)
-                fail("image data is shorter than the image");
+            if (imageLevelBytes(0) > size) fail("image data is shorter than the image");
         }
         return;
     }
     if (index == 13)
     {
-        _imageInts = 0;
-        if (static_cast<unsigned long long>(static_cast<unsigned int>(value)) * 4u > remaining())
-            fail("an image has more mip-map levels than the rest of the stream holds");
+        const unsigned long long levels = static_cast<unsigned int>(value);
+        if (levels * 4u > remaining()) fail("an image has more mip-map levels than the rest of the stream holds");
+        if (levels == 0 || _imageDataSize == 0)
+        {
+            _imageInts = 0;
+            return;
+        }
+        if (levels > 32) fail("an image has more mip-map levels than any image can have");
+        unsigned long long total = 0;
+        for (unsigned int level = 0; level <= levels; ++level) total += imageLevelBytes(level);
+        if (total > _imageDataSize) fail("image data is shorter than its mip-map levels");
+        _mipmapLevelsLeft = static_cast<unsigned int>(levels);
+        return;
     }
+    // The mip-map levels' offsets into the data, each drawn with its own size.
+    const unsigned int level = static_cast<unsigned int>(index - 13);
+    const unsigned long long offset = static_cast<unsigned int>(value);
+    if (offset > _imageDataSize || imageLevelBytes(level) > _imageDataSize - offset)
+        fail("a mip-map level lies outside the image data");
+    if (--_mipmapLevelsLeft == 0) _imageInts = 0;
+}
+
+unsigned long long BoundedInputIterator::imageLevelBytes(unsigned int level) const
+{
+    int s = _imageFields[1], t = _imageFields[2], r = _imageFields[3];
+    for (unsigned int i = 0; i < level; ++i)
+    {
+        s = s > 1 ? s / 2 : 1;
+        t = t > 1 ? t / 2 : 1;
+        r = r > 1 ? r / 2 : 1;
+    }
+    int packing = _imageFields[7];
+    if (packing < 1 || packing > 8) packing = 1;
+    const GLenum format = static_cast<GLenum>(_imageFields[5]), type = static_cast<GLenum>(_imageFields[6]);
+    const unsigned long long pixels = static_cast<unsigned long long>(s) * static_cast<unsigned long long>(t) * r;
+    if (osg::Texture::isCompressedInternalFormat(static_cast<GLint>(format)))
+    {
+        // At most a byte a pixel, so the library's 32-bit arithmetic holds below this.
+        if (pixels > (1ull << 30)) fail("an image has an impossible size");
+        return osg::Image::computeImageSizeInBytes(s, t, r, format, type, packing);
+    }
+    return static_cast<unsigned long long>(osg::Image::computeRowWidthInBytes(s, format, type, packing)) *
+           static_cast<unsigned long long>(t) * static_cast<unsigned long long>(r);
 }
 
 void BoundedInputIterator::readMark(osgDB::ObjectMark& mark)
@@ -308,6 +384,7 @@ void BoundedInputIterator::readMark(osgDB::ObjectMark& mark)
             size = static_cast<unsigned long long>(small);
         }
         if (size > _data.size() - begin || begin + size < _pos) fail("a block does not fit the stream");
+        _bracketAfterStringEnd = begin == _lastStringEnd ? _pos : 0;
         if (_blockBegins.size() >= kMaxBlockDepth) fail("blocks are nested too deeply");
         _blockBegins.push_back(begin);
         _blockSizes.push_back(size);

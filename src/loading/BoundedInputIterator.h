@@ -63,9 +63,18 @@ public:
     /** Continues with other data from here on (the decompressed stream). */
     void replaceData(std::string data);
 
+    /** Throws unless a stored class of this name is registered: the library, asked for a class it does
+        not have, loads shared libraries named after it. */
+    static void requireKnownClass(const std::string& className);
+    /** Checks the class names of a stream's schema (lines "class = properties") before the library
+        looks them up. */
+    static void requireKnownSchemaClasses(const std::string& schema);
+
     /** The iterator that reads for the given InputStream on this thread, or null when the stream is
         read by someone else (the library's own reader uses the same object wrappers). */
     static BoundedInputIterator* activeFor(const osgDB::InputStream& is);
+    /** Whether a stream is being read by an iterator of this kind on this thread. */
+    static bool readingOnThisThread();
 
     /** Makes an iterator the active one of an InputStream for as long as it lives. */
     class Activation
@@ -91,6 +100,8 @@ private:
         if (_byteSwap) osg::swapBytes(reinterpret_cast<char*>(&value), sizeof(T));
     }
     void noteInt(long long value);
+    /** Bytes of one mip-map level of the inline image being read (0 = the image itself). */
+    unsigned long long imageLevelBytes(unsigned int level) const;
 
     std::string _data;
     std::size_t _pos = 0;
@@ -103,11 +114,17 @@ private:
     int _imageInts = 0;
     int _imageDecision = 0;
     int _imageFields[9] = {};
+    unsigned long long _imageDataSize = 0;
+    unsigned int _mipmapLevelsLeft = 0;
     // Inline image: its id comes next, looked up by the library as an image whatever it names.
     bool _imageIdNext = false;
     bool _imageIdNow = false;
-    // Inline image file: bytes to pass over instead of handing them to a decoder.
-    unsigned int _embeddedFileBytes = 0;
+    std::string _imageFileName;
+    // The last string read and where it ended: the class name of an object when the object's id
+    // follows it, directly (images) or after the block size of the object's bracket.
+    std::string _lastString;
+    std::size_t _lastStringEnd = 0;
+    std::size_t _bracketAfterStringEnd = 0;
     // Old-version array: bytes per element of the array whose size comes next (0 = none).
     unsigned int _legacyArrayBytes = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "loading/BoundedInputIterator.h"
 #include "loading/BoundedReadError.h"
+#include "loading/PluginLibraryPolicy.h"
 
+#include <osg/Billboard>
 #include <osg/Geometry>
 #include <osgDB/InputStream>
 #include <osgDB/ObjectWrapper>
@@ -201,7 +203,59 @@ private:
     }
 };
 
-bool isOurs(BaseSerializer* s) { return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr; }
+/** osg::Billboard's positions: the library's reader sets them one by one into the list that adding
+    the drawables sized, past its end when the file stores more positions than drawables. These are
+    read into a list of their own (the scene check then demands one per drawable). */
+bool hasPositions(const osg::Billboard& billboard) { return !billboard.getPositionList().empty(); }
+
+bool readPositions(osgDB::InputStream& is, osg::Billboard& billboard)
+{
+    const unsigned int size = is.readSize();
+    if (BoundedInputIterator* it = BoundedInputIterator::activeFor(is))
+        if (static_cast<unsigned long long>(size) * 24u > it->remaining())
+            throw BoundedReadError("a billboard has more positions than the rest of the stream holds");
+    osg::Billboard::PositionList positions;
+    is >> is.BEGIN_BRACKET;
+    for (unsigned int i = 0; i < size && !is.getException(); ++i)
+    {
+        osg::Vec3d position;
+        is >> position;
+        positions.push_back(position);
+    }
+    is >> is.END_BRACKET;
+    billboard.setPositionList(positions);
+    return true;
+}
+
+bool writePositions(osgDB::OutputStream& os, const osg::Billboard& billboard)
+{
+    const osg::Billboard::PositionList& positions = billboard.getPositionList();
+    os.writeSize(positions.size());
+    os << os.BEGIN_BRACKET << std::endl;
+    for (const osg::Vec3& position : positions) os << osg::Vec3d(position) << std::endl;
+    os << os.END_BRACKET << std::endl;
+    return true;
+}
+
+class BillboardPositionSerializer : public osgDB::UserSerializer<osg::Billboard>
+{
+public:
+    explicit BillboardPositionSerializer(BaseSerializer& original)
+        : UserSerializer<osg::Billboard>("PositionList", &hasPositions, &readPositions, &writePositions), _original(&original)
+    {
+        _firstVersion = SerializerAccess::firstVersion(original);
+        _lastVersion = SerializerAccess::lastVersion(original);
+        setUsage(original.getUsage());
+    }
+
+private:
+    osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
+};
+
+bool isOurs(BaseSerializer* s)
+{
+    return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr || dynamic_cast<BillboardPositionSerializer*>(s) != nullptr;
+}
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
 {
@@ -210,7 +264,15 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
     std::map<BaseSerializer*, osg::ref_ptr<BaseSerializer>> replaced;
     for (std::size_t i = 0; i < serializers.size() && i < types.size(); ++i)
     {
-        if (types[i] != BaseSerializer::RW_VECTOR || isOurs(serializers[i].get())) continue;
+        if (isOurs(serializers[i].get())) continue;
+        if (name == "osg::Billboard" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "PositionList")
+        {
+            osg::ref_ptr<BaseSerializer> replacement = new BillboardPositionSerializer(*serializers[i]);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (types[i] != BaseSerializer::RW_VECTOR) continue;
         osgDB::VectorBaseSerializer* vector = dynamic_cast<osgDB::VectorBaseSerializer*>(serializers[i].get());
         if (!vector) continue;
         osg::ref_ptr<BaseSerializer> replacement;
@@ -240,6 +302,7 @@ void BoundedStreamSerializers::install()
     osgDB::Registry* registry = osgDB::Registry::instance();
     if (!pluginsLoaded)
     {
+        PluginLibraryPolicy::restrictRegistry();
         // The library loads a domain's wrappers only when a stream first names one of its classes,
         // that is in the middle of a read; load them now so that they are replaced before any read.
         static const char* const domains[] = {"osg", "osgtext", "osgsim", "osgfx", "osganimation", "osgparticle",

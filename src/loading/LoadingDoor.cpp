@@ -2,6 +2,7 @@
 
 #include "common/FileNameHelpers.h"
 #include "loading/ModelFileReader.h"
+#include "loading/PluginLibraryPolicy.h"
 #include "loading/ReadableFile.h"
 
 #include <osg/Notify>
@@ -35,23 +36,10 @@ void LoadingDoor::install()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        restrictPlugins();
+        PluginLibraryPolicy::restrictRegistry();
         osgDB::Registry* registry = osgDB::Registry::instance();
         registry->setReadFileCallback(new LoadingDoor(registry->getReadFileCallback()));
     });
-}
-
-void LoadingDoor::restrictPlugins()
-{
-    // The plug-in folder lies beside the library itself; the search path from the environment or the
-    // current folder would let a file's neighbourhood choose the code that reads it.
-    Dl_info info;
-    if (::dladdr(reinterpret_cast<void*>(&osgDB::Registry::instance), &info) == 0 || !info.dli_fname) return;
-    const std::string folder = osgDB::getFilePath(info.dli_fname);
-    if (folder.empty()) return;
-    osgDB::FilePathList only;
-    only.push_back(folder);
-    osgDB::Registry::instance()->setLibraryFilePathList(only);
 }
 
 bool LoadingDoor::isFontRequest(const std::string& filename)

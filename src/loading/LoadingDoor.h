@@ -19,8 +19,6 @@ class LoadingDoor : public osgDB::ReadFileCallback
 public:
     /** Installs the door once, over the callback installed so far, and restricts plug-ins. */
     static void install();
-    /** Plug-ins load only from the library's own plug-in folder. */
-    static void restrictPlugins();
     /** Whether the font locator serves this request. */
     static bool isFontRequest(const std::string& filename);
 

@@ -6,6 +6,7 @@
 #include "loading/BoundedReadError.h"
 #include "loading/BoundedSceneValidator.h"
 #include "loading/BoundedStreamSerializers.h"
+#include "loading/EmbeddedImageReader.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ReadableFile.h"
 
@@ -35,6 +36,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -88,6 +90,7 @@ void decompress(osgDB::InputStream& is, BoundedInputIterator& it, bool schemaDat
     {
         std::string schema;
         is >> schema;
+        BoundedInputIterator::requireKnownSchemaClasses(schema);
         std::istringstream schemaStream(schema);
         is.readSchema(schemaStream);
     }
@@ -125,7 +128,7 @@ osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
     if (is.getException()) throw BoundedReadError(is.getException()->getError() + " at " + is.getException()->getField());
     osg::ref_ptr<osg::Node> node = dynamic_cast<osg::Node*>(object.get());
     if (!node.valid()) throw BoundedReadError("the stream holds no scene");
-    const std::string problem = BoundedSceneValidator::check(*node);
+    const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*node);
     if (!problem.empty()) throw BoundedReadError(problem);
     return node;
 }
@@ -168,8 +171,10 @@ std::string defaultProbeExecutable()
 }
 
 /** Reads the file in the probe, under its memory and time limits, and takes the scene stream it
-    writes (at most maxStreamBytes). */
-bool runProbe(const std::string& path, bool image, std::string& stream, std::string& detail)
+    writes (at most maxStreamBytes). With imageBytes, path is the image format's extension and the
+    image file's bytes are handed to the probe on its standard input. */
+bool runProbe(const std::string& path, bool image, std::string& stream, std::string& detail,
+              const std::string* imageBytes = nullptr)
 {
     const std::string probe = ModelFileReader::probeExecutable();
     if (probe.empty() || ::access(probe.c_str(), X_OK) != 0)
@@ -188,26 +193,58 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
     argv.push_back(const_cast<char*>(memoryArg.c_str()));
     argv.push_back(const_cast<char*>("--cpu"));
     argv.push_back(const_cast<char*>(cpuArg.c_str()));
-    if (image) argv.push_back(const_cast<char*>("--image"));
-    argv.push_back(const_cast<char*>("--"));
+    if (imageBytes)
+        argv.push_back(const_cast<char*>("--image-bytes"));
+    else
+    {
+        if (image) argv.push_back(const_cast<char*>("--image"));
+        argv.push_back(const_cast<char*>("--"));
+    }
     argv.push_back(const_cast<char*>(path.c_str()));
     argv.push_back(nullptr);
+
+    // The bytes wait in an anonymous file, so that the probe reads them at its pace while this side
+    // reads its answer, and neither can block the other.
+    int input = -1;
+    if (imageBytes)
+    {
+        input = ::memfd_create("peram-image", MFD_CLOEXEC);
+        std::size_t written = 0;
+        while (input >= 0 && written < imageBytes->size())
+        {
+            const ssize_t n = ::write(input, imageBytes->data() + written, imageBytes->size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        if (input < 0 || written != imageBytes->size() || ::lseek(input, 0, SEEK_SET) != 0)
+        {
+            if (input >= 0) ::close(input);
+            detail = "the file reader cannot be started";
+            return false;
+        }
+    }
 
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
     {
+        if (input >= 0) ::close(input);
         detail = "the file reader cannot be started";
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
+    if (input >= 0) ::close(input);
     if (spawned != 0)
     {
         ::close(pipeEnds[0]);
@@ -275,7 +312,9 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
         case 0: return true;
         case 10: detail = image ? "no image could be read from the file" : "no model could be read from the file"; break;
         case 11: detail = memoryReason; break;
-        case 13: detail = "the file is not a regular file of a format that is read"; break;
+        case 13: detail = "the file asks for a class or a library that is not read"; break;
+        case 14: detail = "the file reader could not shut itself off from the system"; break;
+        case 15: detail = "the file is not a regular file of a format that is read"; break;
         default: detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
         }
     }
@@ -342,17 +381,19 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path)
 
 ModelFileReader::Result ModelFileReader::read(const std::string& path, const std::vector<std::string>& reading)
 {
-    // The references of what is read here are read through the door.
+    // The references of what is read here are read through the door, the images it embeds by the probe.
     LoadingDoor::install();
+    EmbeddedImageReader::install();
     Result result;
     unsigned long long size = 0;
     std::string reason;
     if (!ReadableFile::check(path, ReadableFile::MODEL, size, reason))
     {
-        // A file that is there but of a refused format was opened as far as it matters here.
+        // Only the program's own format is opened here; any other is handed on by name, and the file
+        // that is not there is one that gave no model.
         const int fd = ReadableFile::openRegular(path, size, result.detail);
         if (fd >= 0) ::close(fd);
-        result.status = fd >= 0 ? READ_FAILED : OPEN_FAILED;
+        result.status = fd < 0 && getLowerCaseExtension(path) == "peram" ? OPEN_FAILED : READ_FAILED;
         result.detail = reason;
         return result;
     }
@@ -400,24 +441,51 @@ ModelFileReader::Result ModelFileReader::readPeram(const std::string& path)
     return read(path);
 }
 
+ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
+{
+    LoadingDoor::install();
+    EmbeddedImageReader::install();
+    Result result;
+    if (data.size() > maxStreamBytes())
+    {
+        result.detail = "the file is larger than " + std::to_string(maxStreamBytes() >> 20) + " MB";
+        return result;
+    }
+    osg::ref_ptr<osgDB::Options> options = readingOptions(std::vector<std::string>());
+    const bool read = guardedRead(
+        [&] {
+            BoundedStreamSerializers::install();
+            result.node = readStream(std::move(data), options.get());
+        },
+        result.detail);
+    if (read && result.node.valid())
+    {
+        ReadingOptionsVisitor pages(options.get());
+        result.node->accept(pages);
+        result.status = READ_OK;
+    }
+    else
+        result.node = nullptr;
+    return result;
+}
+
 ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path)
 {
     return read(path);
 }
 
-ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
+namespace
 {
-    ImageResult result;
-    unsigned long long size = 0;
-    if (!ReadableFile::check(path, ReadableFile::IMAGE, size, result.detail)) return result;
-    std::string data;
-    if (!runProbe(realPath(path), true, data, result.detail)) return result;
+/** The image of the texture on the scene the probe gives for an image job. */
+ModelFileReader::ImageResult imageFromProbe(std::string data)
+{
+    ModelFileReader::ImageResult result;
     osg::ref_ptr<osg::Node> node;
-    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+    // No options: an image may be read in the middle of another stream, whose schema must stay.
     if (!guardedRead(
             [&] {
                 BoundedStreamSerializers::install();
-                node = readStream(std::move(data), options.get());
+                node = readStream(std::move(data), nullptr);
             },
             result.detail))
         return result;
@@ -428,8 +496,33 @@ ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
         result.image = const_cast<osg::Image*>(texture->getImage(0));
     else
         result.detail = "no image could be read from the file";
+    return result;
+}
+}
+
+ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
+{
+    ImageResult result;
+    unsigned long long size = 0;
+    if (!ReadableFile::check(path, ReadableFile::IMAGE, size, result.detail)) return result;
+    std::string data;
+    if (!runProbe(realPath(path), true, data, result.detail)) return result;
+    result = imageFromProbe(std::move(data));
     if (result.image.valid()) result.image->setFileName(path);
     return result;
+}
+
+ModelFileReader::ImageResult ModelFileReader::readImageBytes(const std::string& bytes, const std::string& extension)
+{
+    ImageResult result;
+    if (!ReadableFile::admitsExtension(osgDB::convertToLowerCase(extension), ReadableFile::IMAGE))
+    {
+        result.detail = "the image is of a format that is not read";
+        return result;
+    }
+    std::string data;
+    if (!runProbe(extension, true, data, result.detail, &bytes)) return result;
+    return imageFromProbe(std::move(data));
 }
 
 bool ModelFileReader::canOpen(const std::string& path)

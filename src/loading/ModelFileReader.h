@@ -27,7 +27,7 @@ public:
     enum Status
     {
         READ_OK,
-        OPEN_FAILED, ///< the file could not be opened for reading (missing, or not a regular file)
+        OPEN_FAILED, ///< a ".peram" file could not be opened for reading (missing, or not a regular file)
         READ_FAILED  ///< the file was opened but did not give a node
     };
 
@@ -53,10 +53,14 @@ public:
     static Result read(const std::string& path, const std::vector<std::string>& reading);
     /** Reads the program's own format: the binary scene stream. */
     static Result readPeram(const std::string& path);
+    /** Reads the program's own format from bytes already in memory, as readPeram reads a file. */
+    static Result readPeramBytes(std::string data);
     /** Reads any other format through the probe. */
     static Result readWithPlugins(const std::string& path);
     /** Reads a texture image through the probe. */
     static ImageResult readImage(const std::string& path);
+    /** Reads an image file held in memory (extension names its format) through the probe. */
+    static ImageResult readImageBytes(const std::string& bytes, const std::string& extension);
     /** Whether the file is a regular file that can be opened for reading. */
     static bool canOpen(const std::string& path);
 

@@ -1,7 +1,9 @@
 #include "loading/ReadableFile.h"
 
 #include "common/FileNameHelpers.h"
+#include "loading/PluginLibraryPolicy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,21 +13,6 @@
 
 namespace
 {
-const std::set<std::string>& modelExtensions()
-{
-    static const std::set<std::string> table = {"peram", "osgb", "osgt", "osg", "ive",
-                                                "flt",   "dae",  "obj",  "ply", "stl"};
-    return table;
-}
-
-const std::set<std::string>& imageExtensions()
-{
-    static const std::set<std::string> table = {"rgb", "rgba", "sgi", "bw",  "int", "inta", "tga",
-                                                "png", "jpg",  "jpeg", "bmp", "dds", "tif", "tiff",
-                                                "gif", "hdr",  "pic", "pnm", "ppm", "pgm", "pbm"};
-    return table;
-}
-
 const std::set<std::string>& scriptExtensions()
 {
     static const std::set<std::string> table = {"lua", "py", "python", "js", "javascript", "v8", "pyc",
@@ -43,8 +30,9 @@ bool ReadableFile::admitsExtension(const std::string& extension, Kind kind)
 {
     if (isScriptExtension(extension)) return false;
     // A texture may also be a model file's image (a ".rgb" beside a ".flt"), never the other way.
-    if (kind == IMAGE) return imageExtensions().count(extension) > 0;
-    return modelExtensions().count(extension) > 0;
+    const std::vector<std::string>& admitted =
+        kind == IMAGE ? PluginLibraryPolicy::imageExtensions() : PluginLibraryPolicy::modelExtensions();
+    return std::find(admitted.begin(), admitted.end(), extension) != admitted.end();
 }
 
 int ReadableFile::openRegular(const std::string& path, unsigned long long& size, std::string& reason)

@@ -2,7 +2,28 @@
 
 #include "common/PeramSerializers.h"
 
+#include <algorithm>
+#include <cmath>
+
 ModelInformation::ModelInformation() = default;
+
+void ModelInformation::fitClipPlanesTo(const osg::BoundingSphere& bound)
+{
+    const double radius = bound.radius();
+    const osg::Vec3d centre = bound.center();
+    if (!bound.valid() || !std::isfinite(radius) || !(radius > 0.0) || !centre.valid()) return;
+    const double halfAngle = osg::DegreesToRadians(static_cast<double>(_fieldView)) / 2.0;
+    if (!(halfAngle > 0.0 && halfAngle < osg::PI_2)) return;
+    const double distance = radius / std::sin(halfAngle);
+    // Half the way to the nearest point and twice the way to the farthest leave room to move
+    // about the model; planes farther apart than the model needs would only cost depth
+    // precision, so the usual values stay wherever they already fit.
+    const double nearClip = std::min(static_cast<double>(_nearClip), (distance - radius) / 2.0);
+    const double farClip = std::max(static_cast<double>(_farClip), (distance + radius) * 2.0);
+    if (!(nearClip > 0.0) || !std::isfinite(farClip)) return;
+    _nearClip = static_cast<float>(nearClip);
+    _farClip = static_cast<float>(farClip);
+}
 
 ModelInformation::ModelInformation(const ModelInformation& other, const osg::CopyOp& copyop)
     : osg::Node(other, copyop),

@@ -1,4 +1,5 @@
 #pragma once
+#include <osg/BoundingSphere>
 #include <osg/Matrixd>
 #include <osg/Node>
 
@@ -80,6 +81,12 @@ public:
     void setNearClip(float value) { _nearClip = value; }
     float getFarClip() const { return _farClip; }
     void setFarClip(float value) { _farClip = value; }
+    /** Near and far planes that show the whole of a model of this bound from its home view
+        (the bound's centre, seen from where the sphere just fills the height of this record's
+        field of view); a plane that already does keeps its value. An empty or invalid bound
+        changes nothing. */
+    void fitClipPlanesTo(const osg::BoundingSphere& bound);
+
     float getFlightAccFactor() const { return _flightAccFactor; }
     void setFlightAccFactor(float value) { _flightAccFactor = value; }
 

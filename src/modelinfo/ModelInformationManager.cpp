@@ -1,12 +1,11 @@
 #include "modelinfo/ModelInformationManager.h"
 
-#include "modelinfo/DialogExportOptionsPrompt.h"
 #include "modelinfo/ProgramSettingsTarget.h"
 
 #include <osg/Group>
 
 ModelInformationManager::ModelInformationManager()
-    : ModelInformationManager(new ProgramSettingsTarget, new DialogExportOptionsPrompt)
+    : ModelInformationManager(new ProgramSettingsTarget, nullptr)
 {
 }
 
@@ -16,6 +15,10 @@ ModelInformationManager::ModelInformationManager(ModelSettingsTarget* target, Ex
 }
 
 ModelInformationManager::~ModelInformationManager() = default;
+
+void ModelInformationManager::setLockTarget(ModelLockTarget* locks) { _target->setLockTarget(locks); }
+
+void ModelInformationManager::setExportOptionsPrompt(ExportOptionsPrompt* prompt) { _prompt = prompt; }
 
 void ModelInformationManager::loadFromModel(osg::Node* root)
 {
@@ -28,6 +31,9 @@ void ModelInformationManager::loadFromModel(osg::Node* root)
                 return;
             }
     information = new ModelInformation;
+    // A model made elsewhere was never seen through the usual planes: a small one would lie
+    // inside the near plane and a big one beyond the far plane, and open on an empty view.
+    if (root) information->fitClipPlanesTo(root->getBound());
     if (group) group->addChild(information.get());
 }
 
@@ -74,7 +80,7 @@ void ModelInformationManager::storeInModel(osg::Node*)
 {
     if (!information.valid()) return;
     ModelInformation& info = *information;
-    if (!(info.getLockCCreator() && info.getLockRestrict2Current()))
+    if (_prompt.valid() && !(info.getLockCCreator() && info.getLockRestrict2Current()))
     {
         bool lockContentCreator = info.getLockCCreator();
         bool restrictToCurrent = info.getLockRestrict2Current();

@@ -1,5 +1,6 @@
 #pragma once
 #include "modelinfo/ExportOptionsPrompt.h"
+#include "modelinfo/ModelLockTarget.h"
 #include "modelinfo/ModelInformation.h"
 #include "modelinfo/ModelSettingsTarget.h"
 
@@ -14,27 +15,35 @@ class ContentCreatorDialog;
 class ModelInformationManager
 {
 public:
-    /** Acts on the running program and asks through the "Export Options" dialog. */
+    /** Acts on the running program; the main window's locks and the export question come
+        from the application at start-up (setLockTarget, setExportOptionsPrompt). */
     ModelInformationManager();
-    /** Acts on `target` and asks through `prompt` (both kept). */
+    /** Acts on `target` and asks through `prompt` (both kept; without a prompt an export
+        keeps the locks the record has). */
     ModelInformationManager(ModelSettingsTarget* target, ExportOptionsPrompt* prompt);
     ~ModelInformationManager();
     ModelInformationManager(const ModelInformationManager&) = delete;
     ModelInformationManager& operator=(const ModelInformationManager&) = delete;
 
     /** Takes the first ModelInformation among the direct children of a newly read root, or
-        appends a new record to it. A root that cannot hold children gets a record that
-        belongs to no model. */
+        appends a new record to it whose near and far planes fit the root's bound. A root that
+        cannot hold children gets a record that belongs to no model. */
     void loadFromModel(osg::Node* root);
     /** Applies the record, the last step of a load: branding, narrative loop, collision, the
         bars, the start view, the two content locks and the viewing values. */
     void applySettings();
-    /** Before a ".peram" file is written: asks the content locks unless both are already set,
-        then copies the current viewing values into the record. Does nothing before a load. */
+    /** Before a ".peram" file is written: asks the content locks (when there is a prompt)
+        unless both are already set, then copies the current viewing values into the record.
+        Does nothing before a load. */
     void storeInModel(osg::Node* root);
     /** Applies the two content locks again, for a main window whose menu bar was made after
         the model was loaded. */
     void applyLocks();
+
+    /** The main window that the content locks act on. */
+    void setLockTarget(ModelLockTarget* locks);
+    /** Who asks which locks an exported ".peram" model gets. */
+    void setExportOptionsPrompt(ExportOptionsPrompt* prompt);
 
     ModelSettingsTarget* getSettingsTarget() const { return _target.get(); }
     ExportOptionsPrompt* getExportOptionsPrompt() const { return _prompt.get(); }

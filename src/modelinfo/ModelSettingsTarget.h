@@ -2,6 +2,8 @@
 #include <osg/Matrixd>
 #include <osg/Referenced>
 
+class ModelLockTarget;
+
 /** Everything a model's record acts on when it is applied, and where its viewing values come
     from when it is stored. */
 class ModelSettingsTarget : public osg::Referenced
@@ -20,6 +22,9 @@ public:
     /** The restriction to the model's own narratives and resources: the import entries and
         navigation input. */
     virtual void setRestrictedToCurrent(bool restricted) = 0;
+    /** The main window that the content locks act on; a target that has none leaves windows
+        alone. */
+    virtual void setLockTarget(ModelLockTarget*) {}
 
     /** The viewing values; a setter leaves a value it does not accept unchanged. */
     virtual double getFieldOfView() const = 0;

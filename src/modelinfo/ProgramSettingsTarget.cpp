@@ -1,15 +1,16 @@
 #include "modelinfo/ProgramSettingsTarget.h"
 
-#include "modelinfo/MainFrameLockTarget.h"
 #include "navigation/BexaBaseManipulator.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "scene/BexaViewer.h"
 #include "settings/GlobalSettings.h"
 
 ProgramSettingsTarget::ProgramSettingsTarget(osgViewer::View* view, ModelLockTarget* locks)
-    : _ownView(view != nullptr), _view(view), _locks(locks ? locks : new MainFrameLockTarget)
+    : _ownView(view != nullptr), _view(view), _locks(locks)
 {
 }
+
+void ProgramSettingsTarget::setLockTarget(ModelLockTarget* locks) { _locks = locks; }
 
 osgViewer::View* ProgramSettingsTarget::view() const
 {
@@ -33,8 +34,11 @@ void ProgramSettingsTarget::setStartView(const osg::Matrixd& matrix)
 
 void ProgramSettingsTarget::setContentCreatorLocked(bool locked)
 {
-    _locks->setContentCreatorEnabled(!locked);
-    _locks->setFrameResizable(!locked);
+    if (_locks.valid())
+    {
+        _locks->setContentCreatorEnabled(!locked);
+        _locks->setFrameResizable(!locked);
+    }
     if (BexaKeySwitchMatrixManipulator* keys = keySwitch())
         for (int key : {'1', '2'})
             if (BexaBaseManipulator* mode = dynamic_cast<BexaBaseManipulator*>(keys->getMatrixManipulatorWithKey(key)))
@@ -43,7 +47,7 @@ void ProgramSettingsTarget::setContentCreatorLocked(bool locked)
 
 void ProgramSettingsTarget::setRestrictedToCurrent(bool restricted)
 {
-    _locks->setImportEnabled(!restricted);
+    if (_locks.valid()) _locks->setImportEnabled(!restricted);
     if (BexaKeySwitchMatrixManipulator* keys = keySwitch()) keys->inputEnabled = !restricted;
 }
 

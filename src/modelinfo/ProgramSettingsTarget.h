@@ -14,9 +14,11 @@ class BexaKeySwitchMatrixManipulator;
 class ProgramSettingsTarget : public ModelSettingsTarget
 {
 public:
-    /** Acts on `view` (null: BexaViewer::instance at each call) and on `locks` (null: the
-        main frame). */
+    /** Acts on `view` (null: BexaViewer::instance at each call) and on `locks` (null: no
+        window until setLockTarget gives one). */
     explicit ProgramSettingsTarget(osgViewer::View* view = nullptr, ModelLockTarget* locks = nullptr);
+
+    void setLockTarget(ModelLockTarget* locks) override;
 
     void setBrandingShown(bool) override {}
     void setNarrativeLoop(bool) override {}

@@ -1,6 +1,7 @@
 #include "navigation/BexaBaseManipulator.h"
 
 #include "common/NodeMasks.h"
+#include "navigation/HomePosition.h"
 #include "scene/SceneManager.h"
 #include "settings/GlobalSettings.h"
 #include "widgets/WidgetManager.h"
@@ -21,7 +22,6 @@ namespace
 const double kPitchLimit = osg::PI_2 - 0.001;
 const double kDrivePitchLimit = osg::PI_2 - 0.01;
 const double kDebugDistance = 4.0;
-const double kProbeRadius = 0.5;
 const double kProbeReach = 1.0;
 const double kGravity = 9.8;
 
@@ -179,6 +179,11 @@ void BexaBaseManipulator::warpToCentre(const osgGA::GUIEventAdapter& ea, osgGA::
     aa.requestWarpPointer((ea.getXmin() + ea.getXmax()) / 2.0f, (ea.getYmin() + ea.getYmax()) / 2.0f);
 }
 
+void BexaBaseManipulator::computeHomePosition(const osg::Camera* camera, bool useBoundingBox)
+{
+    HomePosition::compute(*this, camera, useBoundingBox);
+}
+
 void BexaBaseManipulator::home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
 {
     osg::View* view = aa.asView();
@@ -301,7 +306,7 @@ void BexaBaseManipulator::applyCollision(double dt)
     osg::ref_ptr<osg::Node> world;
     if (!node.lock(world)) return;
 
-    const ProbeResult probe = probeCollision(world.get(), eye, kProbeRadius, kProbeReach);
+    const ProbeResult probe = probeCollision(world.get(), eye, kCollisionRadius, kProbeReach);
     if (probe.found) eye += probe.normal * probe.depth;
 
     NavigationState& state = *navigationState;

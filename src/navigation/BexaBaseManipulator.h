@@ -24,6 +24,9 @@ public:
         double depth = 0.0;
     };
 
+    /** How far collision holds the eye from a wall, along each horizontal probe ray. */
+    static constexpr double kCollisionRadius = 0.5;
+
     BexaBaseManipulator();
 
     const char* className() const override { return "BexaBase"; }
@@ -40,6 +43,8 @@ public:
     const osg::Node* getNode() const override;
     osg::Node* getNode() override;
 
+    /** The library's home, safe for a model whose bound gives no size. */
+    void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
     void home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
     void init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
 

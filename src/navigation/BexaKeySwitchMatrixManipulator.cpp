@@ -44,7 +44,18 @@ bool BexaKeySwitchMatrixManipulator::handle(const osgGA::GUIEventAdapter& ea, os
 {
     if (!inputEnabled) return false;
     if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN) applyCursorFlag(ea.getKey());
-    return osgGA::KeySwitchMatrixManipulator::handle(ea, aa);
+    osgGA::CameraManipulator* current = getCurrentMatrixManipulator();
+    const bool handled = osgGA::KeySwitchMatrixManipulator::handle(ea, aa);
+    // A key pressed in one mode may go up after the user switched to another; only the current
+    // mode hears it, and the first one would walk on when it is selected again. Every mode
+    // hears every release.
+    if (ea.getEventType() == osgGA::GUIEventAdapter::KEYUP)
+        for (KeyManipMap::value_type& entry : getKeyManipMap())
+        {
+            osgGA::CameraManipulator* mode = entry.second.second.get();
+            if (mode && mode != current && mode != getCurrentMatrixManipulator()) mode->handle(ea, aa);
+        }
+    return handled;
 }
 
 void BexaKeySwitchMatrixManipulator::applyCursorFlag(int key)

@@ -1,6 +1,7 @@
 #include "navigation/ObjectManipulator.h"
 
 #include "common/NodeMasks.h"
+#include "navigation/HomePosition.h"
 #include "widgets/WidgetManager.h"
 
 ObjectManipulator::ObjectManipulator()
@@ -48,4 +49,9 @@ void ObjectManipulator::init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionA
 {
     if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN && ea.getKey() == '3')
         osgNewWidget::WidgetManager::instance()->showMessage("Object navigation", osgNewWidget::CORNER_TOP_RIGHT, false);
+}
+
+void ObjectManipulator::computeHomePosition(const osg::Camera* camera, bool useBoundingBox)
+{
+    HomePosition::compute(*this, camera, useBoundingBox);
 }

@@ -11,6 +11,8 @@ public:
 
     bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
     void init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
+    /** The library's home, safe for a model whose bound gives no size. */
+    void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
 
 protected:
     ~ObjectManipulator() override = default;

@@ -39,6 +39,8 @@ public:
     PRLabel* getLeftArrow() { return _leftArrow.get(); }
     PRLabel* getRightArrow() { return _rightArrow.get(); }
     float getSpacing() const { return _spacing; }
+    /** Pixels scrolled by one arrow press. */
+    void setScrollStep(float step) { _scrollStep = step; }
     float getScrollStep() const { return _scrollStep; }
 
     /** Seconds of one arrow scroll. */

@@ -7,8 +7,10 @@
 #include "common/ProgressDialog.h"
 #include "common/StreamWriting.h"
 #include "modelinfo/ModelInformationManager.h"
+#include "overlays/PRLabel.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
+#include "navigation/CollisionNearPlaneCallback.h"
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
@@ -82,9 +84,8 @@ SceneManager::~SceneManager()
     currentModelPath.clear();
 }
 
-int SceneManager::setUpViewer(int& argc, char** argv)
+void SceneManager::describeUsage(osg::ArgumentParser& arguments)
 {
-    osg::ArgumentParser arguments(&argc, argv);
     osg::ApplicationUsage* usage = arguments.getApplicationUsage();
     usage->setApplicationName(arguments.getApplicationName());
     usage->setDescription(arguments.getApplicationName() +
@@ -94,23 +95,76 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     usage->addCommandLineOption("--dem <filename>", "Load an image/DEM and render it on a HeightField", "");
     usage->addCommandLineOption("--login <url> <username> <password>",
                                 "Provide authentication information for http file access.", "");
+}
+
+namespace
+{
+// Help and the errors of the viewer's own options, as the viewer set-up answers them: true when
+// the program ends here.
+bool answeredHelpOrErrors(osg::ArgumentParser& arguments, std::ostream& out)
+{
+    const osg::ApplicationUsage::Type help = arguments.readHelpType();
+    if (help != osg::ApplicationUsage::NO_HELP)
+    {
+        arguments.getApplicationUsage()->write(out, help, 80, false);
+        return true;
+    }
+    if (arguments.errors())
+    {
+        arguments.writeErrorMessages(out);
+        return true;
+    }
+    return false;
+}
+
+// Every option that nothing read is an error, also those the usage text lists: true when the
+// parser has errors, written to `out`.
+bool answeredUnrecognised(osg::ArgumentParser& arguments, std::ostream& out)
+{
+    for (int i = 1; i < arguments.argc(); ++i)
+        if (arguments[i][0] == '-') arguments.reportError(std::string("Unrecognized option ") + arguments[i]);
+    if (!arguments.errors()) return false;
+    arguments.writeErrorMessages(out);
+    return true;
+}
+}
+
+int SceneManager::checkArguments(const std::vector<std::string>& values, std::ostream& out)
+{
+    std::vector<std::string> storage(values);
+    std::vector<char*> pointers;
+    for (std::string& s : storage) pointers.push_back(&s[0]);
+    pointers.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+    osg::ArgumentParser arguments(&argc, pointers.data());
+    describeUsage(arguments);
+    // A viewer of its own reads (and lists in the usage) the library's standard options; it is
+    // never realized, so no display is needed.
+    osg::ref_ptr<BexaViewer> probe = new BexaViewer(arguments);
+    if (answeredHelpOrErrors(arguments, out)) return 1;
+    // The options the set-up reads, consumed without acting on them: no password is read and
+    // no path file is opened here.
+    std::string url, user, password, pathFile;
+    while (arguments.read("--login", url, user, password)) {}
+    password.assign(password.size(), '\0');
+    while (arguments.read("-p", pathFile)) {}
+    // The scene set-up reads what is left with a parser of its own: errors of the reads above
+    // (an option short of its values) are not its errors.
+    osg::ArgumentParser remaining(&argc, pointers.data());
+    return answeredUnrecognised(remaining, out) ? 1 : 0;
+}
+
+int SceneManager::setUpViewer(int& argc, char** argv)
+{
+    osg::ArgumentParser arguments(&argc, argv);
+    describeUsage(arguments);
 
     osg::DisplaySettings::instance()->setNumMultiSamples(4);
 
     viewer = new BexaViewer(arguments);
     BexaViewer::instance = viewer.get();
 
-    const osg::ApplicationUsage::Type help = arguments.readHelpType();
-    if (help != osg::ApplicationUsage::NO_HELP)
-    {
-        usage->write(std::cout, help, 80, false);
-        return 1;
-    }
-    if (arguments.errors())
-    {
-        arguments.writeErrorMessages(std::cout);
-        return 1;
-    }
+    if (answeredHelpOrErrors(arguments, std::cout)) return 1;
 
     // "--login url user password": the first occurrence registers the authentication, later
     // ones are consumed. A password of "-" is read from standard input without echo; the
@@ -184,6 +238,7 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     osg::Camera* camera = viewer->getCamera();
     camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     camera->setProjectionMatrixAsPerspective(55.0, 1.6, 1.0, 5000.0);
+    camera->addCullCallback(new CollisionNearPlaneCallback);
     return 0;
 }
 
@@ -203,21 +258,16 @@ int SceneManager::initScene(int argc, char** argv)
     const osg::Viewport* viewport = viewer->getCamera()->getViewport();
     widgets->setup(viewer.get(), viewport ? static_cast<int>(viewport->width()) : 1280,
                    viewport ? static_cast<int>(viewport->height()) : 800);
+    widgets->setMessageLabelFactory([](const std::string& text) {
+        return osg::ref_ptr<osgNewWidget::Label>(new PRLabel(text, osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER));
+    });
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
 
     for (int i = 1; i < arguments.argc(); ++i)
         if (arguments[i][0] != '-') loadModel(arguments[i]);
 
-    // Every option that nothing read is an error, also those the usage text lists.
-    for (int i = 1; i < arguments.argc(); ++i)
-        if (arguments[i][0] == '-') arguments.reportError(std::string("Unrecognized option ") + arguments[i]);
-    if (arguments.errors())
-    {
-        arguments.writeErrorMessages(std::cout);
-        return 1;
-    }
-    return 0;
+    return answeredUnrecognised(arguments, std::cout) ? 1 : 0;
 }
 
 osg::Group* SceneManager::getSceneRoot() const

@@ -1,8 +1,11 @@
 #pragma once
+#include <osg/ArgumentParser>
 #include <osg/Group>
 #include <osg/ref_ptr>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "scene/BexaViewer.h"
 
@@ -21,6 +24,13 @@ public:
     /** The one scene controller, set once the viewer set-up succeeded. */
     static SceneManager* instance;
 
+    /** The usage text's application name, description and the options the program lists. */
+    static void describeUsage(osg::ArgumentParser& arguments);
+    /** The answer of both argument passes, given before the toolkit starts and without a
+        display: the usage for a help option, the errors of the viewer's options, or the
+        options nothing reads, written to `out` as the passes write them. 1 when the program
+        ends with that answer, 0 when start-up goes on. Opens no file and reads no input. */
+    static int checkArguments(const std::vector<std::string>& arguments, std::ostream& out);
     /** Builds the viewer, its navigation modes and handlers from the arguments, consuming the
         options it reads. 0 on success, 1 when help was printed or the arguments had errors. */
     int setUpViewer(int& argc, char** argv);

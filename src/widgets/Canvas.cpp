@@ -1,5 +1,7 @@
 #include "widgets/Canvas.h"
 
+#include "common/NodeMasks.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -14,6 +16,7 @@ osg::ref_ptr<osg::Group> makeChildGroup()
 {
     osg::ref_ptr<osg::Group> group = new osg::Group;
     group->getOrCreateStateSet()->setAttributeAndModes(new osg::Scissor(0, 0, 0, 0), osg::StateAttribute::ON);
+    group->setNodeMask(nodemasks::OVERLAY);
     return group;
 }
 
@@ -109,7 +112,7 @@ void Canvas::setZOffset(int zOffset)
 void Canvas::show()
 {
     Widget::show();
-    if (_group) _group->setNodeMask(~0u);
+    if (_group) _group->setNodeMask(nodemasks::OVERLAY);
 }
 
 void Canvas::hide()

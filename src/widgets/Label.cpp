@@ -154,6 +154,9 @@ const osgText::Text* Label::getStoredText() const
 
 void Label::setTextObject(osgText::Text* text)
 {
+    // The stored text comes with the stored drawables; the empty one this label was made with
+    // goes, or every save and read would add one more text to the file.
+    if (_text && _text != text) removeDrawable(_text.get());
     _text = text;
     _textBaseAlpha = text ? text->getColor().a() : 1.0f;
 }

@@ -57,7 +57,7 @@ public:
 
     osgText::Text* getTextObject() { return _text.get(); }
     /** Stored form: the getter brings the label to alpha 1 first; the setter adopts the text
-        and its colour's alpha. */
+        and its colour's alpha, and drops the text drawable the label had before. */
     const osgText::Text* getStoredText() const;
     void setTextObject(osgText::Text* text);
 

@@ -1,10 +1,14 @@
 #include "widgets/Widget.h"
 
+#include "common/NodeMasks.h"
+#include "loading/ModelFileReader.h"
+#include "widgets/Canvas.h"
+
 #include <osg/LineWidth>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
 #include <osgDB/FileUtils>
-#include <osgDB/ReadFile>
+#include <osg/Notify>
 
 #include <cmath>
 
@@ -75,6 +79,9 @@ float firstColorAlpha(osg::Geometry* geometry)
 
 Widget::Widget(int flags)
 {
+    // Drawn over the model, never part of it: world intersections pass by even a widget that
+    // hangs under the model root (the branding canvas).
+    setNodeMask(nodemasks::OVERLAY);
     if (flags & WIDGET_BACKGROUND)
     {
         _backgroundGeometry = makeRectangle("wgeom", GL_QUADS, 0.0f, 0.0f);
@@ -112,10 +119,23 @@ void Widget::accept(osg::NodeVisitor& nv)
 {
     if (nv.validNodeMask(*this))
     {
+        if (nv.getVisitorType() == osg::NodeVisitor::CULL_VISITOR && outsideParentClip()) return;
         nv.pushOntoNodePath(this);
         nv.apply(static_cast<osg::Geode&>(*this));
         nv.popFromNodePath();
     }
+}
+
+bool Widget::outsideParentClip()
+{
+    // A widget is drawn only through its canvas's scissor: one wholly outside it (a strip item
+    // scrolled away) would cost the cull and draw of each of its drawables for nothing.
+    osg::Scissor* scissor = _parent ? _parent->getScissor() : nullptr;
+    if (!scissor) return false;
+    const osg::BoundingBox& box = getBoundingBox();
+    if (!box.valid()) return false;
+    return box.xMax() < scissor->x() || box.xMin() > scissor->x() + scissor->width() || box.yMax() < scissor->y() ||
+           box.yMin() > scissor->y() + scissor->height();
 }
 
 void Widget::writeCorners()
@@ -220,7 +240,7 @@ void Widget::setParentOffset(const osg::Vec2f& offset)
     setPosition(_position);
 }
 
-void Widget::show() { setNodeMask(~0u); }
+void Widget::show() { setNodeMask(nodemasks::OVERLAY); }
 
 void Widget::hide() { setNodeMask(0u); }
 
@@ -278,9 +298,14 @@ bool Widget::setImageFile(const std::string& path)
 {
     const std::string found = osgDB::findDataFile(path, osgDB::CASE_SENSITIVE);
     if (found.empty()) return false;
-    osg::ref_ptr<osg::Image> image = osgDB::readRefImageFile(found, osgDB::Registry::instance()->getOptions());
-    if (!image) return false;
-    setImage(image.get());
+    // Decoded by the file reader's process, never by an image plug-in here.
+    const ModelFileReader::ImageResult read = ModelFileReader::readImage(found);
+    if (!read.image.valid())
+    {
+        OSG_WARN << found << ": " << read.detail << std::endl;
+        return false;
+    }
+    setImage(read.image.get());
     return true;
 }
 

@@ -84,7 +84,8 @@ public:
     virtual void setZOffset(int zOffset);
     /** The absolute position of the parent canvas plus its scroll offset; moves the geometry. */
     virtual void setParentOffset(const osg::Vec2f& offset);
-    /** Makes the widget drawn and pickable again. */
+    /** Makes the widget drawn and pickable again, with the overlay mask it is made with: world
+        intersections still pass it by. */
     virtual void show();
     /** Takes the widget off the screen and out of picking without removing it. */
     virtual void hide();
@@ -144,6 +145,9 @@ public:
 
 protected:
     ~Widget() override = default;
+
+    /** Whether everything this widget draws lies outside the scissor of its canvas. */
+    bool outsideParentClip();
 
     /** Rewrites every corner of the background and border from the position and size. */
     void writeCorners();

@@ -1,15 +1,49 @@
 #include "widgets/WidgetManager.h"
 
 #include "common/NodeMasks.h"
-#include "overlays/PRLabel.h"
 #include "settings/GlobalSettings.h"
 #include "widgets/WidgetAnimator.h"
 
 #include <osg/Notify>
+#include <osgUtil/CullVisitor>
 #include <osgUtil/IntersectionVisitor>
 #include <osgUtil/LineSegmentIntersector>
+#include <osgUtil/RenderStage>
 
 namespace osgNewWidget {
+
+namespace {
+
+bool drawsNothing(const osgUtil::RenderBin& bin)
+{
+    if (!bin.getStateGraphList().empty() || !bin.getRenderLeafList().empty()) return false;
+    for (const auto& child : bin.getRenderBinList())
+        if (child.second.valid() && !drawsNothing(*child.second)) return false;
+    return true;
+}
+
+/** The display clears the depth buffer so that its widgets sort among themselves and never
+    behind the model. Most of the time it shows nothing at all (no bar open, no message), and
+    then that clear of a whole multisampled depth buffer is the only thing it would cost a
+    frame: the clear is dropped for every frame whose cull left the display empty. */
+class ClearDepthOnlyWhenDrawing : public osg::NodeCallback
+{
+public:
+    void operator()(osg::Node* node, osg::NodeVisitor* nv) override
+    {
+        traverse(node, nv);
+        osgUtil::CullVisitor* cv = nv ? nv->asCullVisitor() : nullptr;
+        osgUtil::RenderBin* bin = cv ? cv->getCurrentRenderBin() : nullptr;
+        // The camera's own stage is current while its subgraph is culled; its clear mask is
+        // taken from the camera again on every cull.
+        osgUtil::RenderStage* stage = bin ? bin->getStage() : nullptr;
+        if (!stage || stage->getCamera() != node) return;
+        if (drawsNothing(*stage) && stage->getPreRenderList().empty() && stage->getPostRenderList().empty())
+            stage->setClearMask(0);
+    }
+};
+
+} // namespace
 
 WidgetManager* WidgetManager::instance()
 {
@@ -47,6 +81,7 @@ void WidgetManager::setup(osgViewer::View* view, int width, int height)
     _hudCamera->setNodeMask(nodemasks::OVERLAY);
     // The display lies over the main camera's view: events stay the main camera's.
     _hudCamera->setAllowEventFocus(false);
+    _hudCamera->setCullCallback(new ClearDepthOnlyWhenDrawing);
 
     if (view) view->addEventHandler(this);
 
@@ -99,7 +134,7 @@ void WidgetManager::handleFrame(const osgGA::GUIEventAdapter& event)
 
 void WidgetManager::handleResize(int width, int height)
 {
-    OSG_ALWAYS << "Resize " << width << " " << height << std::endl;
+    OSG_INFO << "Resize " << width << " " << height << std::endl;
     if (!_hudCamera || !_rootCanvas) return;
     _hudCamera->setProjectionMatrix(osg::Matrix::ortho2D(0.0, width, 0.0, height));
     _rootCanvas->setSize(osg::Vec2f(static_cast<float>(width), static_cast<float>(height)));
@@ -164,7 +199,12 @@ void WidgetManager::showMessage(const std::string& text, MessageCorner corner, b
         WidgetAnimator::instance()->removeAnimation(_messageLabel.get());
         _uiCanvas->removeWidget(_messageLabel.get());
     }
-    osg::ref_ptr<PRLabel> label = new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER);
+    osg::ref_ptr<Label> label = _makeMessageLabel ? _makeMessageLabel(text) : nullptr;
+    if (!label)
+    {
+        label = new Label(WIDGET_BACKGROUND | WIDGET_BORDER);
+        label->setText(text);
+    }
     _messageLabel = label;
     const float tw = label->getTextSize().x();
     label->setSize(osg::Vec2f(tw + 20.0f, 30.0f));

@@ -3,6 +3,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/IWidgetAnimationCallback.h"
 #include "widgets/IWidgetEventHandler.h"
+#include "widgets/Label.h"
 
 #include <osg/Camera>
 #include <osg/ref_ptr>
@@ -69,6 +70,12 @@ public:
     /** The resource bar's current height (bottom messages stand above it); 0 until told. */
     void setResourceBarHeightQuery(std::function<float()> query) { _resourceBarHeight = std::move(query); }
 
+    /** Makes the label that shows a message's text (UTF-8), with background and border; the
+        kit itself has no look of its own, so the code that builds the scene hands in the
+        program's styled label. Until then a plain kit label is used. */
+    using MessageLabelFactory = std::function<osg::ref_ptr<Label>(const std::string& text)>;
+    void setMessageLabelFactory(MessageLabelFactory factory) { _makeMessageLabel = std::move(factory); }
+
     using osgGA::GUIEventHandler::handle;
     /** Pointer events to picking, frames to the animator, resizes to the canvases; false always. */
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
@@ -114,6 +121,7 @@ private:
 
     std::function<bool()> _narrativeBarShown;
     std::function<float()> _resourceBarHeight;
+    MessageLabelFactory _makeMessageLabel;
 
     std::string _lastMessageText;
     MessageCorner _lastMessageCorner = CORNER_BOTTOM_LEFT;

@@ -2,6 +2,8 @@
 
 #include "widgets/Widget.h"
 
+#include "common/TextDecoding.h"
+
 #include <osg/Array>
 #include <osgDB/InputStream>
 #include <osgDB/ObjectWrapper>
@@ -18,12 +20,22 @@ namespace osgNewWidget {
 namespace {
 
 // The text's stored layout is the library's: a flag whether the text is a plain 8-bit string
-// (every character 1 to 256), then that string or an array of character codes.
-bool isPlainString(const osgText::String& text)
+// (every character 1 to 255, one byte each), then that string or an array of character codes.
+// A plain string is read through the one decoder of stored text, which takes bytes that form
+// valid UTF-8 as UTF-8: a text whose bytes happen to form it ("Ã©") goes as an array, or it
+// would come back as another text.
+bool toPlainString(const osgText::String& text, std::string& bytes)
 {
+    bytes.clear();
+    bytes.reserve(text.size());
+    bool ascii = true;
     for (unsigned int c : text)
-        if (c == 0 || c > 256) return false;
-    return true;
+    {
+        if (c == 0 || c > 255) return false;
+        if (c > 127) ascii = false;
+        bytes += static_cast<char>(c);
+    }
+    return ascii || !textdecoding::isValidUtf8(bytes);
 }
 
 bool checkText(const osgText::TextBase& text) { return !text.getText().empty(); }
@@ -37,7 +49,7 @@ bool readText(osgDB::InputStream& is, osgText::TextBase& text)
         std::string bytes;
         is.readWrappedString(bytes);
         if (is.getException()) return false;
-        text.setText(bytes);
+        text.setText(textdecoding::toUtf8FromStored(bytes), osgText::String::ENCODING_UTF8);
         return true;
     }
     // Since file version 112 arrays are written as objects.
@@ -60,13 +72,11 @@ bool readText(osgDB::InputStream& is, osgText::TextBase& text)
 bool writeText(osgDB::OutputStream& os, const osgText::TextBase& text)
 {
     const osgText::String& string = text.getText();
-    const bool plain = isPlainString(string);
+    std::string bytes;
+    const bool plain = toPlainString(string, bytes);
     os << plain;
     if (plain)
     {
-        std::string bytes;
-        bytes.reserve(string.size());
-        for (unsigned int c : string) bytes += static_cast<char>(c);
         os.writeWrappedString(bytes);
         os << std::endl;
     }

@@ -14,7 +14,8 @@ namespace osgNewWidget {
  * - Texts with characters beyond Latin-1 ("€", Greek, Chinese) are read back from streams.
  *   The library writes such a text as an array object, but its reader expects the array
  *   layout of old files, so a binary model with one such label fails to load altogether and
- *   the ASCII stream loses the text.
+ *   the ASCII stream loses the text. A text stored as 8-bit bytes is read as UTF-8 where the
+ *   bytes form it and as Windows-1252 otherwise (files written on Windows).
  */
 void installWidgetStreamHooks();
 

@@ -1,12 +1,13 @@
 #include "app/GraphicsWindowWX.h"
 #include "app/MainFrame.h"
 #include "app/OSGCanvas.h"
+#include "common/PeramBuild.h"
 
 #include <gtest/gtest.h>
 
 TEST(MainFrameGuiTest, TheRenderLoopWaitsWithoutAViewerOrAWindowToDrawInto)
 {
-    MainFrame* frame = new MainFrame(nullptr, "Peram 0.8.3", wxDefaultPosition, wxSize(1280, 800));
+    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(1280, 800));
     EXPECT_FALSE(frame->renderStep());
     int argc = 1;
     char name[] = "peram";
@@ -48,7 +49,7 @@ private:
 
 TEST(MainFrameGuiTest, AFrameNeverStartsInsideAFrame)
 {
-    MainFrame* frame = new MainFrame(nullptr, "Peram 0.8.3", wxDefaultPosition, wxSize(320, 200));
+    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
     std::vector<int> attributes = OSGCanvas::attributeList(false);
     OSGCanvas* canvas = new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 200), wxBORDER_NONE,
                                       "osgviewerWX", attributes.data());

@@ -1,7 +1,11 @@
+#include "app/MainFrame.h"
 #include "app/Menu.h"
+#include "scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -62,5 +66,93 @@ TEST(MenuGuiTest, TheFourMenusHoldTheirItemsInOrder)
     expectItems(menu->settingsMenu, {{10, "&Navigation Settings"}, {12, "&Content Creator"}, {13, "&Fonts and Colors"}});
     expectItems(menu->toolsMenu, {{15, "&Image Maker"}, {16, "&Movie Maker"}});
     expectItems(menu->aboutMenu, {{17, "&About Peram"}, {18, "&Current Coordinate"}, {19, "&Model Information"}});
+    frame->Destroy();
+}
+
+namespace
+{
+// How many accelerators GTK has put on a menu item's widget (GTK's own call, looked up in the
+// library the toolkit loaded).
+int toolkitAccelerators(wxMenuItem* item)
+{
+    struct List
+    {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using ListClosures = List* (*)(void*);
+    using ListFree = void (*)(List*);
+    const auto list = reinterpret_cast<ListClosures>(::dlsym(RTLD_DEFAULT, "gtk_widget_list_accel_closures"));
+    const auto listFree = reinterpret_cast<ListFree>(::dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!list || !listFree || !item->GetMenuItem()) return -1;
+    List* closures = list(item->GetMenuItem());
+    int count = 0;
+    for (List* node = closures; node; node = node->next) ++count;
+    listFree(closures);
+    return count;
+}
+}
+
+// The 3D view takes every key, so an accelerator shown in the menu would be a promise the
+// program breaks; GTK gives the stock exit item Ctrl+Q unless it is taken away.
+TEST(MenuGuiTest, NoItemCarriesAnAccelerator)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "menu test");
+    Menu* menu = new Menu;
+    menu->buildMenus();
+    frame->SetMenuBar(menu);
+    for (wxMenu* m : {menu->fileMenu, menu->settingsMenu, menu->toolsMenu, menu->aboutMenu})
+        for (wxMenuItem* item : m->GetMenuItems())
+        {
+            if (item->IsSeparator()) continue;
+            EXPECT_EQ(toolkitAccelerators(item), 0) << item->GetItemLabel().utf8_string();
+            EXPECT_EQ(item->GetItemLabel().Find('\t'), wxNOT_FOUND) << item->GetItemLabel().utf8_string();
+        }
+    frame->Destroy();
+}
+
+TEST(MenuGuiTest, EveryCommandReachesItsOwnSceneManagerOperation)
+{
+    struct Command
+    {
+        int id;
+        MainFrame::MenuForwarder forwarder;
+    };
+    const std::vector<Command> commands = {
+        {1, &SceneManager::openModel},
+        {2, &SceneManager::addModel},
+        {3, &SceneManager::exportModel},
+        {4, &SceneManager::showSwitchManager},
+        {5, &SceneManager::showTimeSlider},
+        {6, &SceneManager::exportNarrative},
+        {7, &SceneManager::importNarrative},
+        {8, &SceneManager::exportEmbeddedResources},
+        {9, &SceneManager::importEmbeddedResources},
+        {10, &SceneManager::showNavigationSettings},
+        {12, &SceneManager::showContentCreator},
+        {13, &SceneManager::showFontsAndColors},
+        {15, &SceneManager::showImageMaker},
+        {16, &SceneManager::showMovieMaker},
+        {17, &SceneManager::showAbout},
+        {18, &SceneManager::showCurrentCoordinate},
+        {19, &SceneManager::showModelInformation},
+    };
+    // No scene controller: the handlers run and call nothing.
+    MainFrame* frame = new MainFrame(nullptr, "dispatch test", wxDefaultPosition, wxSize(320, 200));
+    for (const Command& command : commands)
+    {
+        EXPECT_TRUE(MainFrame::forwarderFor(command.id) == command.forwarder) << "command " << command.id;
+        wxCommandEvent event(wxEVT_MENU, command.id);
+        event.SetEventObject(frame);
+        EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(event)) << "command " << command.id << " is not handled";
+    }
+    for (int unused : {0, 11, 14, 20})
+    {
+        EXPECT_TRUE(MainFrame::forwarderFor(unused) == nullptr) << unused;
+        wxCommandEvent event(wxEVT_MENU, unused);
+        event.SetEventObject(frame);
+        EXPECT_FALSE(frame->GetEventHandler()->ProcessEvent(event)) << unused;
+    }
     frame->Destroy();
 }

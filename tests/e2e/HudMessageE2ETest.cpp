@@ -32,9 +32,6 @@ TEST(HudMessageE2E, CollisionKeyShowsItsMessageInTheCornerUntilItsTimeHasPassed)
     E2EImage canvas;
     ASSERT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.03; }, 60.0, canvas,
                                       "loaded"));
-    // The display's manager reports every window size it is given.
-    if (session.stderrText().find("Resize ") == std::string::npos)
-        GTEST_SKIP() << "the head-up display is not in the scene yet (scene set-up does not call WidgetManager::setup)";
     ASSERT_LT(topRightCorner(canvas).fraction(isLight), 0.001) << "nothing stands in the corner before the key";
 
     ASSERT_TRUE(session.focus(window));

@@ -1,38 +1,70 @@
-// Navigation in the real window: walking into a box stops in front of its face, and ground
-// mode over empty space lets the eye fall.
+// Navigation in the real window: walking into a wall stops in front of it with the wall still
+// drawn, ground mode over empty space lets the eye fall, and models far smaller or bigger than
+// a room open on a view that shows them.
 #include "support/E2EFixtures.h"
 #include "support/E2ESession.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace
 {
 bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+bool isBlue(const E2EImage::Pixel& p) { return p.b > 150 && p.r < 80 && p.g < 80; }
+bool isGreen(const E2EImage::Pixel& p) { return p.g > 150 && p.r < 80 && p.b < 80; }
+
+const osg::Vec4 kRed(0.8f, 0.1f, 0.1f, 1.0f);
+const osg::Vec4 kBlue(0.1f, 0.1f, 0.8f, 1.0f);
+const osg::Vec4 kGreen(0.1f, 0.8f, 0.1f, 1.0f);
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
 
-// The program with a red 4 m cube around the origin; the camera starts at the library's home,
-// about 12 m in front of the face at y = -2, looking at it.
 class NavigationE2E : public testing::Test
 {
 protected:
-    void startWithBox(const std::string& tag)
+    // Starts the program on a model and waits until `shown` holds for its first pictures.
+    void startWith(const std::string& tag, const std::string& model, bool (*shown)(const E2EImage::Pixel&),
+                   double atLeast = 0.03)
     {
-        session.reset(new E2ESession(tag));
-        const std::string model = session->dir() + "/red-box.osgt";
-        ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
         ASSERT_TRUE(session->start({model}));
         window = session->waitForWindow(E2ESession::kMainTitle);
         ASSERT_FALSE(window.empty()) << session->stderrText();
+        // The first pictures on a loaded machine may come before the view has gone home: wait for
+        // the settled view, the model seen from afar.
         E2EImage canvas;
-        ASSERT_TRUE(session->waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.03; }, 60.0,
-                                           canvas, "loaded"))
-            << "the box was never drawn";
-        ASSERT_LT(canvas.fraction(isRed), 0.5) << "the start view should show the box from afar";
+        ASSERT_TRUE(session->waitForCanvas(
+            window,
+            [shown, atLeast](const E2EImage& c) {
+                const double f = c.fraction(shown);
+                return f > atLeast && f < 0.5;
+            },
+            60.0, canvas, tag + "-loaded"))
+            << "the model was never drawn from afar: it covers " << canvas.fraction(shown) << " of the view";
         ASSERT_TRUE(session->focus(window));
+    }
+
+    // A 4 m cube, red outside and blue inside; the camera starts at the library's home, in front
+    // of the face at y = -2, looking at it.
+    void startWithBox(const std::string& tag)
+    {
+        session.reset(new E2ESession(tag));
+        const std::string model = session->dir() + "/box.osgt";
+        ASSERT_TRUE(e2efixtures::writeTwoSidedBox(model, kRed, kBlue));
+        startWith(tag, model, isRed);
+    }
+
+    // Walks forward with 'w' held for the given time, then lets go.
+    void walk(double seconds)
+    {
+        ASSERT_TRUE(session->key({"space"}));
+        pause(0.5);
+        ASSERT_TRUE(session->keyDown("w"));
+        pause(seconds);
+        ASSERT_TRUE(session->keyUp("w"));
+        pause(0.5);
     }
 
     std::unique_ptr<E2ESession> session;
@@ -44,25 +76,40 @@ TEST_F(NavigationE2E, WalkingIntoTheBoxStopsInFrontOfItsFace)
 {
     E2E_REQUIRE_DISPLAY();
     startWithBox("walk-into-box");
-    ASSERT_TRUE(session->key({"space"}));
-    pause(0.5);
     // At 4 m/s for 7 s the eye would pass the whole box and look into empty space beyond it;
-    // collision holds it half a metre in front of the face, which then fills the view.
-    ASSERT_TRUE(session->keyDown("w"));
-    pause(7.0);
-    ASSERT_TRUE(session->keyUp("w"));
-    pause(0.5);
+    // collision holds it half a metre in front of the face, which then fills the view from
+    // outside: blue would mean the face was clipped and the view shows the box's inside.
+    walk(7.0);
 
     E2EImage canvas;
     EXPECT_TRUE(session->waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0,
                                        canvas, "at-the-face"))
-        << "the face covers only " << canvas.fraction(isRed) << " of the view";
+        << "the face covers only " << canvas.fraction(isRed) << " of the view, the inside "
+        << canvas.fraction(isBlue);
 
     // Still there a moment later: the view does not drift with the pointer left alone.
     pause(2.0);
     E2EImage later;
     ASSERT_TRUE(session->screenshot(window, later, "later"));
     EXPECT_GT(E2ESession::canvasOf(later).fraction(isRed), 0.98);
+    EXPECT_TRUE(session->running());
+}
+
+TEST_F(NavigationE2E, TheWallTheEyeRestsAgainstHidesTheWallBehindIt)
+{
+    E2E_REQUIRE_DISPLAY();
+    session.reset(new E2ESession("wall-before-wall"));
+    const std::string model = session->dir() + "/walls.osgt";
+    ASSERT_TRUE(e2efixtures::writeWallBeforeWall(model, kRed, kGreen, 6.0f));
+    startWith("walls", model, isRed);
+    // About 20 m to the red wall; 9 s would take the eye well past it.
+    walk(9.0);
+
+    E2EImage canvas;
+    EXPECT_TRUE(session->waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0,
+                                       canvas, "at-the-wall"))
+        << "the red wall covers " << canvas.fraction(isRed) << " of the view, the green one behind it "
+        << canvas.fraction(isGreen);
     EXPECT_TRUE(session->running());
 }
 
@@ -78,4 +125,22 @@ TEST_F(NavigationE2E, GroundModeOverEmptySpaceFalls)
                                        canvas, "fallen"))
         << "the box still covers " << canvas.fraction(isRed) << " of the view";
     EXPECT_TRUE(session->running());
+}
+
+TEST_F(NavigationE2E, ModelsFarSmallerOrBiggerThanARoomShowFromTheirHomeView)
+{
+    E2E_REQUIRE_DISPLAY();
+    // Cubes whose bounding spheres have these radii: the small one would lie wholly inside the
+    // usual near plane, the big one beyond the usual far plane.
+    for (double radius : {0.01, 100000.0})
+    {
+        const std::string tag = radius < 1.0 ? "tiny-box" : "huge-box";
+        session.reset(new E2ESession(tag));
+        const std::string model = session->dir() + "/" + tag + ".osgt";
+        ASSERT_TRUE(e2efixtures::writeColouredBox(model, kRed, static_cast<float>(2.0 * radius / std::sqrt(3.0))));
+        // Collision holds the eye half a metre from the small one, where it covers some 19 by
+        // 19 pixels.
+        startWith(tag, model, isRed, radius < 1.0 ? 1e-4 : 0.03);
+        EXPECT_TRUE(session->running()) << tag;
+    }
 }

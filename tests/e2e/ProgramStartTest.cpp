@@ -25,7 +25,8 @@ TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
     E2ESession session("empty-view");
     ASSERT_TRUE(session.start({}));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
-    ASSERT_FALSE(window.empty()) << "no window titled \"Peram 0.8.3\"; stderr:\n" << session.stderrText();
+    ASSERT_FALSE(window.empty()) << "no window titled \"" << E2ESession::kMainTitle << "\"; stderr:\n"
+                                 << session.stderrText();
 
     E2EImage canvas;
     ASSERT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas,
@@ -101,6 +102,32 @@ TEST(ProgramStart, HelpPrintsTheUsageAndMapsNoWindow)
     const std::string out = session.stdoutText();
     EXPECT_NE(out.find("[options] filename ..."), std::string::npos) << out;
     EXPECT_NE(out.find("--login <url> <username> <password>"), std::string::npos) << out;
+}
+
+// Over a plain terminal (no display) the command line is still answered, on standard output,
+// with the status and text that the run under a display gives.
+TEST(ProgramStart, HelpAndUnknownOptionsAreAnsweredWithoutADisplay)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, {"[options] filename ...", "--login <url> <username> <password>"}},
+        {{"-h"}, {"Load an image/DEM and render it on a HeightField"}},
+        {{"--bogus", "model.osgt"}, {"Unrecognized option --bogus"}},
+    };
+    for (const Case& c : cases)
+    {
+        E2ESession session("no-display");
+        ASSERT_TRUE(session.start(c.arguments, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}));
+        ASSERT_TRUE(session.waitForExit(60.0)) << c.arguments.front() << " did not end";
+        EXPECT_EQ(session.exitStatus(), 1) << c.arguments.front() << "\n" << session.stderrText();
+        const std::string out = session.stdoutText();
+        for (const std::string& text : c.expected) EXPECT_NE(out.find(text), std::string::npos) << out;
+        EXPECT_EQ(session.stderrText().find("cannot open display"), std::string::npos) << session.stderrText();
+    }
 }
 
 struct UnreadableCase

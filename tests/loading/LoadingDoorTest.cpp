@@ -4,6 +4,7 @@
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <osg/Geode>
 #include <osg/PagedLOD>
@@ -75,7 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        ModelFileReader::setProbeExecutable("");
+        ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
         ModelFileReader::setProbeSeconds(0);
     }
 
@@ -222,49 +223,74 @@ TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
     EXPECT_EQ(findFirst<osg::ProxyNode>(*referring.node)->getNumChildren(), 0u);
 }
 
-// An image a stream names is decoded by the probe and comes back as pixels.
-TEST_F(LoadingDoorTest, NamedImagesComeBackAsPixels)
+namespace
 {
-    // An uncompressed 2 x 1 true-colour picture, made by hand so that this process decodes nothing.
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 2;
-    tga[14] = 1;
-    tga[16] = 24;
-    tga += std::string("\x10\x20\x30\x40\x50\x60", 6);
-    fixtures::writeBytes(file("picture.tga"), tga);
+/** A 2 x 1 picture of known pixels, as the library's writer stores it (writing decodes nothing). */
+osg::ref_ptr<osg::Image> twoPixels(const std::string& name)
+{
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    const unsigned char bytes[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
+    std::memcpy(image->data(), bytes, sizeof(bytes));
+    image->setFileName(name);
+    return image;
+}
 
-    ModelFileReader::ImageResult image = ModelFileReader::readImage(file("picture.tga"));
+const osg::Image* textureImage(const osg::Node& node)
+{
+    const osg::StateSet* state = node.getStateSet();
+    const osg::Texture* texture =
+        state ? dynamic_cast<const osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE)) : nullptr;
+    return texture ? texture->getImage(0) : nullptr;
+}
+}
+
+// An image a stream names, or stores as an image file's bytes, is decoded by the probe and comes back
+// as pixels; without the probe nothing in this process decodes it.
+TEST_F(LoadingDoorTest, NamedAndEmbeddedImagesComeBackAsPixels)
+{
+    ASSERT_TRUE(osgDB::writeImageFile(*twoPixels("picture.png"), file("picture.png")));
+    ModelFileReader::ImageResult image = ModelFileReader::readImage(file("picture.png"));
     ASSERT_TRUE(image.image.valid()) << image.detail;
     EXPECT_EQ(image.image->s(), 2);
     EXPECT_EQ(image.image->t(), 1);
 
     osg::ref_ptr<osg::Group> model = fixtures::boxGroup("textured");
     osg::ref_ptr<osg::Image> named = new osg::Image;
-    named->setFileName("picture.tga");
+    named->setFileName("picture.png");
+    named->setWriteHint(osg::Image::EXTERNAL_FILE);
     model->getOrCreateStateSet()->setTextureAttribute(0, new osg::Texture2D(named.get()));
     ASSERT_TRUE(fixtures::writeModel(*model, file("textured.osgt")));
     ModelFileReader::Result result = ModelFileReader::read(file("textured.osgt"));
     ASSERT_EQ(result.status, ModelFileReader::READ_OK) << result.detail;
-    const osg::Texture* texture = dynamic_cast<const osg::Texture*>(
-        result.node->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
-    ASSERT_NE(texture, nullptr);
-    ASSERT_NE(texture->getImage(0), nullptr);
-    EXPECT_EQ(texture->getImage(0)->s(), 2);
+    ASSERT_NE(textureImage(*result.node), nullptr);
+    EXPECT_EQ(textureImage(*result.node)->s(), 2);
 
-    // Image file bytes embedded in a ".peram" file are not decoded in this process: the image stays empty.
-    osg::ref_ptr<osg::Image> pixels = new osg::Image;
-    pixels->allocateImage(2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE);
-    pixels->setFileName("embedded.tga");
     osg::ref_ptr<osg::Group> embedding = fixtures::boxGroup("embedding");
-    embedding->getOrCreateStateSet()->setTextureAttribute(0, new osg::Texture2D(pixels.get()));
+    embedding->getOrCreateStateSet()->setTextureAttribute(0, new osg::Texture2D(twoPixels("embedded.png").get()));
     osg::ref_ptr<osgDB::Options> inlineFiles = new osgDB::Options("WriteImageHint=IncludeFile");
     ASSERT_TRUE(osgDB::writeNodeFile(*embedding, file("embedding.osgb"), inlineFiles.get()));
     ASSERT_EQ(::rename(file("embedding.osgb").c_str(), file("embedding.peram").c_str()), 0);
     ModelFileReader::Result embedded = ModelFileReader::read(file("embedding.peram"));
     ASSERT_EQ(embedded.status, ModelFileReader::READ_OK) << embedded.detail;
-    const osg::Texture* kept = dynamic_cast<const osg::Texture*>(
-        embedded.node->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
-    ASSERT_NE(kept, nullptr);
-    EXPECT_TRUE(!kept->getImage(0) || !kept->getImage(0)->data());
+    const osg::Image* pixels = textureImage(*embedded.node);
+    ASSERT_TRUE(pixels && pixels->data());
+    ASSERT_EQ(pixels->getTotalSizeInBytes(), 6u);
+    EXPECT_EQ(std::memcmp(pixels->data(), twoPixels("")->data(), 6), 0);
+    EXPECT_EQ(pixels->getFileName(), "embedded.png");
+
+    // Damaged bytes cost the image, never the model.
+    std::string bytes = fixtures::readFile(file("embedding.peram"));
+    const std::string::size_type signature = bytes.find("\x89PNG");
+    ASSERT_NE(signature, std::string::npos);
+    for (std::size_t i = signature + 16; i < signature + 40 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+    fixtures::writeBytes(file("damaged.peram"), bytes);
+    ModelFileReader::Result damaged = ModelFileReader::read(file("damaged.peram"));
+    ASSERT_EQ(damaged.status, ModelFileReader::READ_OK) << damaged.detail;
+    EXPECT_TRUE(!textureImage(*damaged.node) || !textureImage(*damaged.node)->data());
+
+    ModelFileReader::setProbeExecutable(file("no-such-probe"));
+    ModelFileReader::Result unprobed = ModelFileReader::read(file("embedding.peram"));
+    ASSERT_EQ(unprobed.status, ModelFileReader::READ_OK) << unprobed.detail;
+    EXPECT_TRUE(!textureImage(*unprobed.node) || !textureImage(*unprobed.node)->data());
 }

@@ -1,5 +1,6 @@
 #include "loading/ModelFileReader.h"
 
+#include "loading/BoundedSceneValidator.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
@@ -13,6 +14,7 @@
 #include <osg/NodeVisitor>
 #include <osg/Switch>
 #include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
 #include <osgDB/ReaderWriter>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
@@ -45,11 +47,14 @@ std::string streamBytes(const osg::Node& node)
     return out.str();
 }
 
-/** The library's own reading of a ".peram" file: the binary reader on a binary file stream. */
+/** The library's own reading of a ".peram" file: the binary reader on a binary file stream, its pages
+    looked up beside the file as the library does for a file it opens by name. */
 osg::ref_ptr<osg::Node> libraryRead(const std::string& path)
 {
     std::ifstream in(path.c_str(), std::ios::binary);
-    osgDB::ReaderWriter::ReadResult rr = osgb()->readNode(in);
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+    options->getDatabasePathList().push_back(osgDB::getFilePath(path));
+    osgDB::ReaderWriter::ReadResult rr = osgb()->readNode(in, options.get());
     return rr.validNode() ? rr.getNode() : nullptr;
 }
 
@@ -173,7 +178,7 @@ protected:
         good = streamBytes(*model);
         ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
     }
-    void TearDown() override { ModelFileReader::setProbeExecutable(""); }
+    void TearDown() override { ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe"); }
 
     std::string file(const std::string& name) const { return folder + "/" + name; }
 
@@ -231,6 +236,8 @@ TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
         ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
         osg::ref_ptr<osg::Node> theirs = libraryRead(path);
         ASSERT_TRUE(theirs.valid());
+        // The same repairs (buffer objects of the file's own are dropped) on the library's reading.
+        ASSERT_EQ(BoundedSceneValidator::checkAndDropNonFinite(*theirs), "");
         const SceneCounts a = countsOf(*ours.node), b = countsOf(*theirs);
         EXPECT_EQ(a.nodes, b.nodes);
         EXPECT_EQ(a.vertices, b.vertices);

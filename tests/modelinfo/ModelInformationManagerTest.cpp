@@ -1,8 +1,14 @@
 #include "modelinfo/ModelInformationManager.h"
 
+#include "navigation/CollisionNearPlaneCallback.h"
+
 #include <gtest/gtest.h>
 
+#include <osg/Geode>
 #include <osg/Group>
+#include <osg/ShapeDrawable>
+
+#include <cmath>
 
 #include <sstream>
 #include <string>
@@ -112,6 +118,58 @@ TEST_F(ModelInformationManagerTest, LoadAppendsANewRecordWhenTheModelHasNone)
     manager.loadFromModel(next.get());
     EXPECT_EQ(next->getChild(0), manager.information.get());
     EXPECT_NE(root->getChild(1), manager.information.get());
+}
+
+// A cube whose bounding sphere has the given radius, under a group.
+osg::ref_ptr<osg::Group> cubeOfRadius(double radius)
+{
+    const float size = static_cast<float>(2.0 * radius / std::sqrt(3.0));
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(5, -3, 2), size)));
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(geode.get());
+    return root;
+}
+
+TEST_F(ModelInformationManagerTest, AModelMadeElsewhereGetsPlanesThatShowItWholeFromItsHomeView)
+{
+    for (double radius : {0.01, 1.0, 37261.0, 100000.0})
+    {
+        osg::ref_ptr<osg::Group> root = cubeOfRadius(radius);
+        const osg::BoundingSphere bound = root->getBound();
+        manager.loadFromModel(root.get());
+        const ModelInformation& info = *manager.information;
+        // Home: the centre seen from where the sphere fills the height of the view.
+        const double home = bound.radius() / std::sin(osg::DegreesToRadians(info.getFieldView() / 2.0));
+        EXPECT_LT(info.getNearClip(), home - bound.radius()) << "radius " << radius;
+        EXPECT_GT(info.getFarClip(), home + bound.radius()) << "radius " << radius;
+        EXPECT_LE(info.getNearClip(), 1.0f) << "radius " << radius;
+        EXPECT_GE(info.getFarClip(), 5000.0f) << "radius " << radius;
+
+        // Under collision the wall the eye rests against stays drawn with these planes too.
+        const osg::Matrixd projection = osg::Matrixd::perspective(55.0, 1.6, info.getNearClip(), info.getFarClip());
+        double fov, aspect, drawnNear, drawnFar;
+        CollisionNearPlaneCallback::drawnProjection(projection, true).getPerspective(fov, aspect, drawnNear, drawnFar);
+        EXPECT_LE(drawnNear, CollisionNearPlaneCallback::nearestNearClip(projection) * (1.0 + 1e-6))
+            << "radius " << radius;
+    }
+}
+
+TEST_F(ModelInformationManagerTest, AStoredRecordAndAnEmptyModelKeepTheirPlanes)
+{
+    osg::ref_ptr<osg::Group> small = cubeOfRadius(0.01);
+    osg::ref_ptr<ModelInformation> stored = new ModelInformation;
+    stored->setNearClip(2.0f);
+    stored->setFarClip(300.0f);
+    small->addChild(stored.get());
+    manager.loadFromModel(small.get());
+    EXPECT_EQ(manager.information->getNearClip(), 2.0f);
+    EXPECT_EQ(manager.information->getFarClip(), 300.0f);
+
+    // Nothing to fit: the usual planes.
+    manager.loadFromModel(new osg::Group);
+    EXPECT_EQ(manager.information->getNearClip(), 1.0f);
+    EXPECT_EQ(manager.information->getFarClip(), 5000.0f);
 }
 
 TEST_F(ModelInformationManagerTest, ARootThatHoldsNoChildrenGetsARecordOfItsOwn)

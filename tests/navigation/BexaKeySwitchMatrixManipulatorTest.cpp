@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace navtest;
 
 namespace
@@ -119,6 +122,79 @@ TEST_F(KeySwitchTest, ModeKeysSwitchAndKeepTheCameraWhereItWas)
     EXPECT_TRUE(press('1'));
     EXPECT_EQ(keySwitch->getCurrentMatrixManipulator(), bexa.get());
     EXPECT_EQ(lastMessage(), "sentinel");
+}
+
+TEST_F(KeySwitchTest, AKeyReleasedInAnotherModeDoesNotKeepTheFirstOneWalking)
+{
+    keySwitch->inputEnabled = true;
+    GlobalSettings::instance->navigationEnabled = true;
+    GlobalSettings::instance->collisionEnabled = false;
+    frames(2, 0.1);
+    send(*keyDown('w', time));
+    frames(5, 0.1);
+    ASSERT_GT(bexa->getForwardSpeedAnim().current, 0.0) << "holding 'w' should walk";
+
+    press('2');
+    send(*keyUp('w', time));
+    press('1');
+    // The speed runs down from where it was; once it has, the eye stands still.
+    frames(40, 0.1);
+    const osg::Vec3d stopped = bexa->getEye();
+    frames(10, 0.1);
+    EXPECT_EQ(bexa->getForwardSpeedAnim().target, 0.0);
+    EXPECT_NEAR((bexa->getEye() - stopped).length(), 0.0, 1e-9);
+}
+
+bool finite(const osg::Matrixd& m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!std::isfinite(m(r, c))) return false;
+    return true;
+}
+
+// Models whose bound gives no size: nothing to draw, everything in one point, a bound the
+// file's numbers made up.
+TEST_F(KeySwitchTest, AModelWithoutAUsableBoundGetsAFiniteHomeInEveryMode)
+{
+    osg::ref_ptr<osg::Geometry> point = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> same = new osg::Vec3Array;
+    for (int i = 0; i < 3; ++i) same->push_back(osg::Vec3(3, 4, 5));
+    point->setVertexArray(same.get());
+    point->addPrimitiveSet(new osg::DrawArrays(osg::PrimitiveSet::TRIANGLES, 0, 3));
+    osg::ref_ptr<osg::Geode> pointGeode = new osg::Geode;
+    pointGeode->addDrawable(point.get());
+    osg::ref_ptr<osg::Group> madeUp = new osg::Group;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    madeUp->setInitialBound(osg::BoundingSphere(osg::Vec3(nan, nan, nan), nan));
+    const std::vector<std::pair<std::string, osg::ref_ptr<osg::Node> > > cases = {
+        {"empty", world({new osg::Group})}, {"one point", world({pointGeode.get()})}, {"made-up bound", madeUp.get()}};
+
+    keySwitch->inputEnabled = true;
+    GlobalSettings::instance->navigationEnabled = true;
+    for (const auto& c : cases)
+    {
+        keySwitch->setNode(c.second.get());
+        keySwitch->home(*frame(time), adapter);
+        frames(3, 0.1);
+        for (int mode : {'2', '3', '1'})
+        {
+            press(mode);
+            send(*event(osgGA::GUIEventAdapter::MOVE, time, 700, 420));
+            frames(3, 0.1);
+            EXPECT_TRUE(finite(keySwitch->getMatrix())) << c.first << ", mode " << char(mode);
+            EXPECT_TRUE(finite(keySwitch->getInverseMatrix())) << c.first << ", mode " << char(mode);
+        }
+        for (osgGA::CameraManipulator* mode : {static_cast<osgGA::CameraManipulator*>(bexa.get()),
+                                               static_cast<osgGA::CameraManipulator*>(object.get())})
+        {
+            osg::Vec3d eye, centre, up;
+            mode->getHomePosition(eye, centre, up);
+            EXPECT_TRUE(eye.valid() && centre.valid() && up.valid()) << c.first << ", " << mode->className();
+            // Not on the centre itself: far enough back to see a thing of unit size there.
+            EXPECT_GT((eye - centre).length(), 1.0) << c.first << ", " << mode->className();
+        }
+    }
 }
 
 TEST_F(KeySwitchTest, SelectionByIndexShowsNoMessageAndIgnoresIndicesOutOfRange)

@@ -174,3 +174,16 @@ TEST_F(PRMultiTest, ArrowsScrollByStepsWhileItemsReachPastTheEdge)
     multi->handleEvent(left, WidgetEvent{osgGA::GUIEventAdapter::RELEASE, 0, 0});
     EXPECT_TRUE(WidgetAnimator::instance()->getAnimations().empty());
 }
+
+TEST_F(PRMultiTest, ArrowsScrollByTheStepSet)
+{
+    osg::ref_ptr<PRMulti> multi = new PRMulti(osg::Vec2f(600, 100));
+    for (int i = 0; i < 11; ++i) multi->addWidget(item(80, 80).get());
+    multi->setScrollStep(100.0f);
+    EXPECT_EQ(multi->getScrollStep(), 100.0f);
+    press(*multi, multi->getRightArrow());
+    press(*multi, multi->getRightArrow());
+    EXPECT_EQ(multi->getStrip()->getScrollOffset().x(), -200.0f);
+    press(*multi, multi->getLeftArrow());
+    EXPECT_EQ(multi->getStrip()->getScrollOffset().x(), -100.0f);
+}

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <osgDB/AuthenticationMap>
 #include <osgDB/Registry>
+#include <osgGA/StateSetManipulator>
+#include <osgViewer/ViewerEventHandlers>
 
 #include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -199,4 +202,82 @@ TEST(SceneManagerCommandLineTest, ProjectionRewriteKeepsTheOtherValues)
     EXPECT_NEAR(manager.getNearClip(), 0.5, 1e-9);
     EXPECT_NEAR(manager.getFarClip(), 900.0, 1e-6);
     EXPECT_EQ(manager.viewer->getCamera()->getComputeNearFarMode(), osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+}
+
+// Start-up answers help and argument errors before the toolkit starts, without a display: the
+// answer must be the one the two passes give.
+TEST(SceneManagerCommandLineTest, TheEarlyAnswerIsTheOneBothPassesGive)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"peram", "--help"},
+        {"peram", "-h"},
+        {"peram", "/nonexistent/model.osgt", "--bogus", "-x"},
+        {"peram", "--image", "/nonexistent/picture.osgt"},
+        // Short of its values: the set-up's read fails, the scene set-up reports what is left.
+        {"peram", "-p"},
+        {"peram", "--login", "http://a.example/", "alice"},
+        {"peram", "--login", "http://a.example/", "alice", "secret", "-p", "/nonexistent/x.path", "--bogus"},
+        {"peram", "--login", "http://a.example/", "alice", "secret", "-p", "/nonexistent/x.path"},
+        {"peram"},
+    };
+    for (const std::vector<std::string>& values : cases)
+    {
+        std::string label;
+        for (const std::string& v : values) label += v + " ";
+        DialogScript script;
+        for (int i = 0; i < 4; ++i) script.answer(true);
+        SceneManager manager;
+        const Outcome passes = start(manager, values);
+        const int passesStatus = passes.setUp != 0 || passes.init != 0 ? 1 : 0;
+
+        std::ostringstream early;
+        testing::internal::CaptureStderr();
+        const int earlyStatus = SceneManager::checkArguments(values, early);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(earlyStatus, passesStatus) << label;
+        EXPECT_EQ(early.str(), passes.out) << label;
+        osgDB::Registry::instance()->setAuthenticationMap(nullptr);
+    }
+}
+
+// Later key bindings (navigation, narratives, capture) rely on these stock handlers standing in
+// this order with these keys.
+TEST(SceneManagerCommandLineTest, TheStockHandlersStandInOrderWithTheirKeys)
+{
+    DialogScript script;
+    SceneManager manager;
+    ASSERT_EQ(start(manager, {"peram"}).setUp, 0);
+    const osgViewer::View::EventHandlers& handlers = manager.viewer->getEventHandlers();
+    ASSERT_GE(handlers.size(), 7u);
+    auto it = handlers.begin();
+
+    const auto* stateSet = dynamic_cast<osgGA::StateSetManipulator*>(it++->get());
+    ASSERT_NE(stateSet, nullptr);
+    EXPECT_EQ(stateSet->getKeyEventToggleBackfaceCulling(), 'B');
+    EXPECT_EQ(stateSet->getKeyEventToggleLighting(), 'L');
+    EXPECT_EQ(stateSet->getKeyEventToggleTexturing(), 'X');
+    EXPECT_EQ(stateSet->getKeyEventCyclePolygonMode(), 'W');
+    EXPECT_FALSE(stateSet->getLightingEnabled());
+
+    const auto* windowSize = dynamic_cast<osgViewer::WindowSizeHandler*>(it++->get());
+    ASSERT_NE(windowSize, nullptr);
+    EXPECT_EQ(windowSize->getKeyEventToggleFullscreen(), 'F');
+
+    const auto* stats = dynamic_cast<osgViewer::StatsHandler*>(it++->get());
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->getKeyEventTogglesOnScreenStats(), 'S');
+    EXPECT_EQ(stats->getKeyEventPrintsOutStats(), 'P');
+
+    const auto* help = dynamic_cast<osgViewer::HelpHandler*>(it++->get());
+    ASSERT_NE(help, nullptr);
+    EXPECT_NE(help->getApplicationUsage(), nullptr);
+
+    EXPECT_NE(dynamic_cast<osgViewer::RecordCameraPathHandler*>(it++->get()), nullptr);
+
+    const auto* lodScale = dynamic_cast<osgViewer::LODScaleHandler*>(it++->get());
+    ASSERT_NE(lodScale, nullptr);
+    EXPECT_EQ(lodScale->getKeyEventDecreaseLODScale(), '-');
+    EXPECT_EQ(lodScale->getKeyEventIncreaseLODScale(), '+');
+
+    EXPECT_NE(dynamic_cast<osgViewer::ScreenCaptureHandler*>(it++->get()), nullptr);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/PeramBuild.h"
 #include "support/E2EImage.h"
 #include "support/E2EProcess.h"
 
@@ -19,7 +20,7 @@
 class E2ESession
 {
 public:
-    static constexpr const char* kMainTitle = "Peram 0.8.3";
+    static constexpr const char* kMainTitle = PERAM_TITLE;
     static constexpr const char* kMessageTitle = "Peram message";
     static constexpr int kCanvasWidth = 1280;
     static constexpr int kCanvasHeight = 800;

@@ -1,4 +1,5 @@
 #include "common/StderrNotifyHandler.h"
+#include "loading/ModelFileReader.h"
 
 #include <gtest/gtest.h>
 #include <osg/Notify>
@@ -29,6 +30,8 @@ public:
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build does to register each one) needs no display.
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     osg::setNotifyHandler(new StderrNotifyHandler);
     osg::setNotifyLevel(osg::WARN);
+    ModelFileReader::setProbeExecutable(PERAM_TEST_PROBE);
     wxTheApp->CallOnInit();
     wxSetAssertHandler(failOnAssert);
     const int status = RUN_ALL_TESTS();

@@ -11,6 +11,8 @@
 #include "support/RenderHarness.h"
 
 #include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/Geometry>
 
 #include <chrono>
 #include <thread>
@@ -30,6 +32,8 @@ struct HudScene
         WidgetAnimator::instance()->clear();
         manager = new WidgetManager;
         manager->setup(harness.viewer(), harness.width(), harness.height());
+        manager->setMessageLabelFactory(
+            [](const std::string& text) { return osg::ref_ptr<Label>(new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER)); });
         osg::ref_ptr<osg::Group> root = new osg::Group;
         root->addChild(manager->getHudCamera());
         root->addChild(new osg::Group);
@@ -138,6 +142,44 @@ TEST_F(HudRenderTest, MessageShowsInItsCornerAndIsGoneAfterItsTime)
     osg::ref_ptr<osg::Image> gone = harness.capture(2.2);
     EXPECT_EQ(brightShare(*gone, x, y, w, 30), 0.0);
     EXPECT_FALSE(scene.manager->getUiCanvas()->hasWidget(label));
+}
+
+TEST_F(HudRenderTest, DisplayDrawsOverAModelRightInFrontOfTheCamera)
+{
+    RenderHarness harness(kWidth, kHeight);
+    ASSERT_TRUE(harness.valid()) << "no GL context on this display";
+    HudScene scene(harness);
+    // A dark wall just beyond the near plane, over the whole view: its depth lies in front of
+    // every widget's, so the display shows only where it clears the depth buffer first.
+    osg::Camera* camera = harness.viewer()->getCamera();
+    camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    camera->setViewMatrix(osg::Matrix::identity());
+    osg::ref_ptr<osg::Geometry> wall =
+        osg::createTexturedQuadGeometry(osg::Vec3(-5, -5, -1.1f), osg::Vec3(10, 0, 0), osg::Vec3(0, 10, 0));
+    osg::ref_ptr<osg::Vec4Array> grey = new osg::Vec4Array;
+    grey->push_back(osg::Vec4(0.1f, 0.1f, 0.1f, 1));
+    wall->setColorArray(grey.get(), osg::Array::BIND_OVERALL);
+    wall->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    osg::ref_ptr<osg::Geode> model = new osg::Geode;
+    model->addDrawable(wall.get());
+    harness.viewer()->getSceneData()->asGroup()->addChild(model.get());
+
+    // The empty display first, then one message, then empty again once it has gone.
+    harness.frame(0.0);
+    scene.manager->showMessage("Collision Off", CORNER_TOP_RIGHT, true);
+    Widget* label = scene.manager->getMessageLabel();
+    const int x = static_cast<int>(label->getPosition().x());
+    const int y = static_cast<int>(label->getPosition().y());
+    const int w = static_cast<int>(label->getSize().x());
+    osg::ref_ptr<osg::Image> shown = harness.capture(0.1);
+    ASSERT_TRUE(shown);
+    EXPECT_GT(brightShare(*shown, x, y, w, 30), 0.02) << "the message stands over the model";
+    const unsigned char* wallPixel = shown->data(10, 10);
+    EXPECT_LT(wallPixel[0], 60) << "the model fills the view";
+
+    scene.manager->getUiCanvas()->removeWidget(label);
+    osg::ref_ptr<osg::Image> gone = harness.capture(0.2);
+    EXPECT_EQ(brightShare(*gone, x, y, w, 30), 0.0);
 }
 
 TEST_F(HudRenderTest, PointerRowsCountUpwardsFromTheBottomPixelRow)

@@ -5,12 +5,17 @@
 #include "widgets/Label.h"
 #include "widgets/Widget.h"
 
+#include "common/NodeMasks.h"
+#include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <osg/Image>
 #include <osgDB/WriteFile>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
+#include <algorithm>
 #include <cfloat>
 #include <fstream>
 
@@ -229,7 +234,52 @@ TEST(WidgetGeometry, CanvasFadesAndHidesItsChildren)
     EXPECT_EQ(canvas->getNodeMask(), 0u);
     EXPECT_EQ(canvas->getGroup()->getNodeMask(), 0u);
     canvas->show();
-    EXPECT_EQ(canvas->getGroup()->getNodeMask(), ~0u);
+    EXPECT_EQ(canvas->getGroup()->getNodeMask(), nodemasks::OVERLAY);
+}
+
+TEST(WidgetGeometry, ShownWidgetsUnderTheModelRootStayOutOfWorldIntersections)
+{
+    // A canvas over the model, as the branding is, with a label; the model's box lies behind.
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(fixtures::box(osg::Vec3(50, 50, -5), 2).get());
+    osg::ref_ptr<Canvas> canvas = new Canvas(WIDGET_BACKGROUND);
+    canvas->setSize(osg::Vec2f(100, 100));
+    osg::ref_ptr<Label> label = new Label(WIDGET_BACKGROUND | WIDGET_BORDER);
+    label->setText("Museum");
+    label->setSize(osg::Vec2f(100, 100));
+    canvas->addWidget(label.get());
+    root->addChild(canvas.get());
+    root->addChild(canvas->getGroup());
+
+    auto hits = [&](osg::Node::NodeMask traversalMask) {
+        osg::ref_ptr<osgUtil::LineSegmentIntersector> ray =
+            new osgUtil::LineSegmentIntersector(osg::Vec3(50, 50, 100), osg::Vec3(50, 50, -100));
+        osgUtil::IntersectionVisitor visitor(ray.get());
+        visitor.setTraversalMask(traversalMask);
+        root->accept(visitor);
+        std::vector<std::string> names;
+        for (const auto& hit : ray->getIntersections())
+        {
+            bool onWidget = false;
+            for (osg::Node* node : hit.nodePath) onWidget = onWidget || dynamic_cast<Widget*>(node);
+            names.push_back(onWidget ? "widget" : "model");
+        }
+        return names;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "as made" : "hidden and shown again");
+        const std::vector<std::string> world = hits(nodemasks::WORLD_INTERSECTION);
+        EXPECT_FALSE(world.empty());
+        EXPECT_EQ(std::count(world.begin(), world.end(), "widget"), 0);
+        // The widgets are there to be hit: picking sees them.
+        const std::vector<std::string> picked = hits(nodemasks::HUD_PICKING);
+        EXPECT_NE(std::find(picked.begin(), picked.end(), "widget"), picked.end());
+        canvas->hide();
+        label->hide();
+        canvas->show();
+        label->show();
+    }
 }
 
 TEST(WidgetGeometry, AnimatedValuesFloorPixelsButNotAlpha)

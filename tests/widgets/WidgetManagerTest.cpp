@@ -47,6 +47,9 @@ protected:
         view = new osgViewer::View;
         manager = new WidgetManager;
         manager->setup(view.get(), 1280, 800);
+        // As the scene set-up does: messages in the program's styled label.
+        manager->setMessageLabelFactory(
+            [](const std::string& text) { return osg::ref_ptr<Label>(new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER)); });
     }
     void TearDown() override { WidgetAnimator::instance()->clear(); }
 
@@ -109,10 +112,14 @@ TEST_F(WidgetManagerTest, ResizeReprojectsAndResizesBothCanvasesAndTheirBars)
     osg::ref_ptr<CapturingNotify> capture = new CapturingNotify;
     osg::ref_ptr<osg::NotifyHandler> previous = osg::getNotifyHandler();
     osg::setNotifyHandler(capture.get());
+    // The size line is a debugging diagnostic: written at the information level only.
+    const osg::NotifySeverity level = osg::getNotifyLevel();
+    osg::setNotifyLevel(osg::INFO);
     osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
     event->setEventType(osgGA::GUIEventAdapter::RESIZE);
     event->setWindowRectangle(0, 0, 1024, 600);
     EXPECT_FALSE(manager->handle(*event, *view));
+    osg::setNotifyLevel(level);
     osg::setNotifyHandler(previous.get());
 
     EXPECT_NE(capture->text.find("Resize 1024 600"), std::string::npos) << capture->text;
@@ -209,6 +216,29 @@ TEST_F(WidgetManagerTest, ANewMessageReplacesTheCurrentOneAtOnceAndStickyOnesSta
     EXPECT_TRUE(messageShown());
     EXPECT_FLOAT_EQ(manager->getMessageLabel()->getAlpha(), 1.0f);
     EXPECT_TRUE(manager->getLastMessageSticky());
+}
+
+TEST_F(WidgetManagerTest, MessagesUseTheLabelHandedInElseAPlainKitLabel)
+{
+    manager->showMessage("Fly mode", CORNER_TOP_RIGHT, false);
+    PRLabel* styled = dynamic_cast<PRLabel*>(manager->getMessageLabel());
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->getText(), "Fly mode");
+
+    // A factory that gives nothing, or none at all, still shows the text.
+    for (bool withFactory : {true, false})
+    {
+        osg::ref_ptr<WidgetManager> plain = new WidgetManager;
+        plain->setup(view.get(), 1280, 800);
+        if (withFactory) plain->setMessageLabelFactory([](const std::string&) { return osg::ref_ptr<Label>(); });
+        plain->showMessage("Walk mode", CORNER_TOP_LEFT, false);
+        Label* label = dynamic_cast<Label*>(plain->getMessageLabel());
+        ASSERT_NE(label, nullptr) << withFactory;
+        EXPECT_EQ(dynamic_cast<PRLabel*>(label), nullptr);
+        EXPECT_EQ(label->getText(), "Walk mode");
+        EXPECT_GT(label->getSize().x(), 20.0f);
+        EXPECT_TRUE(plain->getUiCanvas()->hasWidget(label));
+    }
 }
 
 TEST_F(WidgetManagerTest, BeforeSetupMessagesAreOnlyRemembered)

@@ -154,8 +154,9 @@ TEST_P(WidgetStreams, CanvasWithLabelReadsBackAsWritten)
     EXPECT_EQ(readLabel->getParentOffset(), osg::Vec2f(20, 30));
     EXPECT_FLOAT_EQ(vertices(readLabel->getBackgroundGeometry())[0].z(), 0.03f);
     EXPECT_FLOAT_EQ(vertices(readLabel->getBorderGeometry())[0].z(), 0.04f);
-    // The constructor's empty text stays beside the stored one; nobody relinked the child.
-    EXPECT_EQ(readLabel->getNumDrawables(), 4u);
+    // Background, border and the stored text, without the reader's own; nobody relinked the child.
+    EXPECT_EQ(readLabel->getNumDrawables(), 3u);
+    EXPECT_EQ(readLabel->getDrawable(2), readLabel->getTextObject());
     EXPECT_EQ(readLabel->getParentCanvas(), nullptr);
     // The stored group with its scissor replaced the one the reader's canvas was made with.
     ASSERT_NE(read->getScissor(), nullptr);
@@ -186,6 +187,28 @@ TEST_P(WidgetStreams, DefaultValuesKeepWhatThePrototypeGave)
     EXPECT_EQ(readZ->getZOffset(), 3);
     EXPECT_FLOAT_EQ(vertices(readZ->getBackgroundGeometry())[0].z(), 0.03f);
     EXPECT_FLOAT_EQ(vertices(readZ->getBorderGeometry())[0].z(), 0.04f);
+}
+
+TEST_P(WidgetStreams, LabelSavedAgainAfterReadingIsStoredAsBefore)
+{
+    const bool ascii = GetParam();
+    osg::ref_ptr<PRLabel> label = new PRLabel("Caf\xC3\xA9", 3);
+    std::string first, second, third;
+    osg::ref_ptr<osg::Node> once = roundTrip(*label, ascii, &first);
+    ASSERT_NE(once, nullptr);
+    osg::ref_ptr<osg::Node> twice = roundTrip(*once, ascii, &second);
+    ASSERT_NE(twice, nullptr);
+    roundTrip(*twice, ascii, &third);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+
+    auto* read = dynamic_cast<PRLabel*>(twice.get());
+    ASSERT_NE(read, nullptr);
+    unsigned int texts = 0;
+    for (unsigned int i = 0; i < read->getNumDrawables(); ++i)
+        if (dynamic_cast<osgText::Text*>(read->getDrawable(i))) ++texts;
+    EXPECT_EQ(texts, 1u);
+    EXPECT_EQ(read->getText(), "Caf\xC3\xA9");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStreams, WidgetStreams, testing::Values(false, true),

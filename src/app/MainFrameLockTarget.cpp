@@ -1,4 +1,4 @@
-#include "modelinfo/MainFrameLockTarget.h"
+#include "app/MainFrameLockTarget.h"
 
 #include "app/MainFrame.h"
 

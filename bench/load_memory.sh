@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Peak resident memory (MB) of one load, each in a process of its own: the program's loading door
+# (".peram": our bounded reader; other formats: the read after the probe), the same with the preparation
+# before the first frame, the library's read of the same file (".peram" bytes as ".osgb"), and the peak of
+# the probe itself on the file. Generated terrains of 1, 4 and 8 million triangles and the public models.
+#   bench/load_memory.sh [release build with PERAM_BENCH=ON, default build-bench]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build-bench}"
+bench="$build/bench/bench_ModelLoadBench"
+models="${PERAM_PUBLIC_DATA:-$here/../shared/data/public}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+files=()
+for m in 1 4 8; do
+    "$build/bin/peram-dense-mesh" "$work/dense-${m}M.osgb" "${m}000000" >/dev/null
+    cp "$work/dense-${m}M.osgb" "$work/dense-${m}M.peram" # the library's read of it is this .osgb copy
+    "$build/bin/peram-corpus" convert "$work/dense-${m}M.osgb" "$work/dense-${m}M.ive"
+    files+=("$work/dense-${m}M.peram" "$work/dense-${m}M.osgb" "$work/dense-${m}M.ive")
+done
+for f in collada/duck.dae derived/cow.ive osgearth/tree.ive derived/tank_switches.flt derived/tank_switches.osgt \
+         osg-data/lz.osg oblique-tile/test.osgb scans/stanford-bunny.osgb; do
+    [ -f "$models/$f" ] && files+=("$models/$f")
+done
+
+printf '%-28s %9s %9s %9s %9s %7s\n' file program prepared library probe ratio
+for f in "${files[@]}"; do
+    p=$("$bench" --peak program "$f" || echo nan)
+    q=$("$bench" --peak prepared "$f" || echo nan)
+    l=$("$bench" --peak library "$f" || echo nan)
+    if [ "${f##*.}" = peram ]; then r=-; else r=$("$bench" --peak probe "$f" || echo nan); fi
+    printf '%-28s %9s %9s %9s %9s %7s\n' "$(basename "$f")" "$p" "$q" "$l" "$r" \
+        "$(awk -v a="$p" -v b="$l" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
+done

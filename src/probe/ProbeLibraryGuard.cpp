@@ -1,0 +1,73 @@
+// Keeps the library's readers in the probe from loading shared libraries that a file names.
+//
+// The library looks up every class name of a stream in its wrapper registry and, when the name is
+// not there, loads libraries named after it ("a::B" gives "liba.so", "osgdb_serializers_a.so",
+// "osgdb_a.so", ".." included), searching folders that reach the working directory, that is a
+// library placed beside a model. Both doors are closed here, in the probe's executable, where
+// its definitions come before the library's own:
+// - the registry lookup answers from the wrappers registered at start-up, searching at most the
+//   wrapper libraries of the allowed domains, in the plug-in folder;
+// - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder.
+// A file that asks for anything else ends the probe at once with status 13: nothing of it runs,
+// and the program does not read it.
+
+#include "loading/PluginLibraryPolicy.h"
+
+#include <osgDB/FileNameUtils>
+#include <osgDB/ObjectWrapper>
+#include <osgDB/Registry>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+const int kRefusedStatus = 13;
+
+[[noreturn]] void refuse(const char* what, const char* name)
+{
+    // The probe's standard error is a diagnostic for whoever runs it by hand.
+    const char* const prefix = "peram-probe: refused ";
+    ssize_t ignored = ::write(2, prefix, std::strlen(prefix));
+    ignored = ::write(2, what, std::strlen(what));
+    ignored = ::write(2, " ", 1);
+    ignored = ::write(2, name, std::strlen(name));
+    ignored = ::write(2, "\n", 1);
+    (void)ignored;
+    ::_exit(kRefusedStatus);
+}
+}
+
+extern "C" void* dlopen(const char* file, int mode)
+{
+    using Open = void* (*)(const char*, int);
+    static const Open next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "dlopen"));
+    if (file && !PluginLibraryPolicy::allowsLibraryPath(file)) refuse("library", file);
+    return next ? next(file, mode) : nullptr;
+}
+
+osgDB::ObjectWrapper* osgDB::ObjectWrapperManager::findWrapper(const std::string& name)
+{
+    WrapperMap& wrappers = getWrapperMap();
+    WrapperMap::iterator found = wrappers.find(name);
+    if (found != wrappers.end()) return found->second.get();
+
+    // The program's own wrappers ask for the library's by name as they are registered, before any
+    // read: for those only the wrapper library of an allowed domain is loaded.
+    const std::string::size_type colons = name.rfind("::");
+    if (colons != std::string::npos)
+    {
+        const std::string plugin = "serializers_" + osgDB::convertToLowerCase(name.substr(0, colons));
+        if (PluginLibraryPolicy::allowsPluginName(plugin))
+        {
+            PluginLibraryPolicy::restrictRegistry();
+            osgDB::Registry* registry = osgDB::Registry::instance();
+            registry->loadLibrary(registry->createLibraryNameForExtension(plugin));
+            found = wrappers.find(name);
+            if (found != wrappers.end()) return found->second.get();
+        }
+    }
+    refuse("class", name.c_str());
+}
