@@ -13,7 +13,7 @@ sources=("$here"/src/loading/*.cpp "$here/src/common/FileNameHelpers.cpp" "$here
 # FUZZ_CFLAGS adds options, e.g. -fno-sanitize=enum to look past an invalid enum value already known.
 flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        ${FUZZ_CFLAGS:-}
-       -I"$here/src" $(pkg-config --cflags openscenegraph-osg openscenegraph-osgDB openscenegraph-osgUtil))
+       -I"$here/src" $(pkg-config --cflags openscenegraph-osg openscenegraph-osgDB openscenegraph-osgUtil openscenegraph-osgSim))
 clang++-14 "${flags[@]}" "${sources[@]}" -o "$out/peram_stream_fuzz" \
-    $(pkg-config --libs openscenegraph-osg openscenegraph-osgDB openscenegraph-osgUtil openthreads)
+    $(pkg-config --libs openscenegraph-osg openscenegraph-osgDB openscenegraph-osgUtil openscenegraph-osgSim openthreads libseccomp)
 echo "$out/peram_stream_fuzz"

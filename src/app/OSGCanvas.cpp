@@ -11,6 +11,7 @@ wxBEGIN_EVENT_TABLE(OSGCanvas, wxGLCanvas)
     EVT_ERASE_BACKGROUND(OSGCanvas::onEraseBackground)
     EVT_KEY_DOWN(OSGCanvas::onKeyDown)
     EVT_KEY_UP(OSGCanvas::onKeyUp)
+    EVT_KILL_FOCUS(OSGCanvas::onKillFocus)
     EVT_ENTER_WINDOW(OSGCanvas::onMouseEnter)
     EVT_LEFT_DOWN(OSGCanvas::onMouseDown)
     EVT_MIDDLE_DOWN(OSGCanvas::onMouseDown)
@@ -138,21 +139,32 @@ void OSGCanvas::onKeyDown(wxKeyEvent& event)
     if (!_graphicsWindow.valid()) return;
     const int key = queuedKey(event);
     // The release must carry the key that the press queued, even if Shift went up first.
-    _pressedKeys[event.GetKeyCode()] = key;
+    _heldKeys.press(event.GetKeyCode(), key);
     _graphicsWindow->getEventQueue()->keyPress(key);
 }
 
 void OSGCanvas::onKeyUp(wxKeyEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
-    int key = queuedKey(event);
-    std::map<int, int>::iterator pressed = _pressedKeys.find(event.GetKeyCode());
-    if (pressed != _pressedKeys.end())
-    {
-        key = pressed->second;
-        _pressedKeys.erase(pressed);
-    }
-    _graphicsWindow->getEventQueue()->keyRelease(key);
+    _graphicsWindow->getEventQueue()->keyRelease(_heldKeys.release(event.GetKeyCode(), queuedKey(event)));
+}
+
+void OSGCanvas::onKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    if (_heldKeys.empty() || _focusCheckPending) return;
+    // The toolkit also reports a loss when the keyboard only passes through: a focus request
+    // for the frame that already has it is a loss and a gain in one go, and keys keep coming
+    // here. Only a loss that still holds once the pending events are handled sends the keys up.
+    _focusCheckPending = true;
+    CallAfter(&OSGCanvas::releaseHeldKeysUnlessFocused);
+}
+
+void OSGCanvas::releaseHeldKeysUnlessFocused()
+{
+    _focusCheckPending = false;
+    if (wxWindow::FindFocus() == this || !_graphicsWindow.valid()) return;
+    _heldKeys.releaseAll(*_graphicsWindow->getEventQueue());
 }
 
 void OSGCanvas::onMouseDown(wxMouseEvent& event)

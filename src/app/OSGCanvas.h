@@ -1,8 +1,9 @@
 #pragma once
+#include "navigation/HeldKeys.h"
+
 #include <osg/ref_ptr>
 #include <wx/glcanvas.h>
 
-#include <map>
 #include <vector>
 
 class GraphicsWindowWX;
@@ -36,6 +37,7 @@ public:
     void onEraseBackground(wxEraseEvent&) {}
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
+    void onKillFocus(wxFocusEvent& event);
     void onMouseEnter(wxMouseEvent&) {}
     void onMouseDown(wxMouseEvent& event);
     void onMouseDoubleClick(wxMouseEvent& event);
@@ -50,14 +52,19 @@ public:
     static int wheelDirection(int rotation, int delta, int linesPerAction, bool horizontal);
 
 private:
+    /** Queues a release for every held key unless the canvas has the keyboard (again): a key
+        that goes up while a menu, a dialog or another program has the keyboard never comes
+        here, and a mode would walk on it. */
+    void releaseHeldKeysUnlessFocused();
+
     osg::ref_ptr<GraphicsWindowWX> _graphicsWindow;
     wxCursor _savedCursor;
     bool _firstPaint = true;
     int _initialWidth;
     int _initialHeight;
     wxGLContext* _context = nullptr;
-    /** The key each held toolkit key code queued on its press, for its release. */
-    std::map<int, int> _pressedKeys;
+    HeldKeys _heldKeys;
+    bool _focusCheckPending = false;
 
     wxDECLARE_EVENT_TABLE();
 };

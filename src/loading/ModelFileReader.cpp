@@ -109,6 +109,12 @@ osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
     else
         throw BoundedReadError("the file is not a binary scene stream");
     const unsigned int attributes = uintAt(data, 16, byteSwap != 0);
+    // The kind of stream is taken from the header here: the library hands it back as its enumeration
+    // whatever number the file holds, and a number outside it is not a value that type may hold.
+    const unsigned int kind = uintAt(data, 8, byteSwap != 0);
+    if (kind != static_cast<unsigned int>(osgDB::InputStream::READ_SCENE) &&
+        kind != static_cast<unsigned int>(osgDB::InputStream::READ_OBJECT))
+        throw BoundedReadError("the stream holds no scene");
 
     // Counts the reader cannot see in advance allocate no more than this beyond what the data needs.
     BoundedAddressSpace cap(std::size_t(2) * 1024 * 1024 * 1024 + 8 * data.size());
@@ -118,10 +124,8 @@ osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
     osgDB::InputStream is(options);
     BoundedInputIterator::Activation activation(is, *iterator);
 
-    const osgDB::InputStream::ReadType type = is.start(iterator.get());
+    static_cast<void>(is.start(iterator.get()));
     if (is.getException()) throw BoundedReadError(is.getException()->getError());
-    if (type != osgDB::InputStream::READ_SCENE && type != osgDB::InputStream::READ_OBJECT)
-        throw BoundedReadError("the stream holds no scene");
     decompress(is, *iterator, (attributes & 0x2) != 0);
 
     osg::ref_ptr<osg::Object> object = is.readObject();

@@ -239,6 +239,10 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     camera->setProjectionMatrixAsPerspective(55.0, 1.6, 1.0, 5000.0);
     camera->addCullCallback(new CollisionNearPlaneCallback);
+    // The canvas's depth buffer shares its words with the stencil: clearing both is one fill, where
+    // clearing the depth alone keeps every stencil byte (a masked clear, and with four samples the
+    // costliest part of a frame in a software renderer).
+    camera->setClearMask(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return 0;
 }
 

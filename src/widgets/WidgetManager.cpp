@@ -72,7 +72,9 @@ void WidgetManager::setup(osgViewer::View* view, int width, int height)
     _hudCamera->setProjectionMatrix(osg::Matrix::ortho2D(0.0, width, 0.0, height));
     _hudCamera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
     _hudCamera->setViewMatrix(osg::Matrix::identity());
-    _hudCamera->setClearMask(GL_DEPTH_BUFFER_BIT);
+    // The stencil shares its words with the depth: clearing both is one fill, the depth alone a
+    // masked clear of every sample (the text backdrops that use the stencil start from 0 either way).
+    _hudCamera->setClearMask(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     _hudCamera->setRenderOrder(osg::Camera::POST_RENDER, 0);
     // The display projects z from -1 to 1 whatever it holds: near and far computed from a
     // display whose widgets all lie at one depth would clip every one of them.

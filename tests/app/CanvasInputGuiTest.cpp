@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <osgGA/EventQueue>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -189,4 +194,71 @@ TEST_F(CanvasInputGuiTest, TheWindowIsNotRealizedUntilTheCanvasIsShownAndForgets
     canvas->Destroy();
     EXPECT_FALSE(window->isRealizedImplementation());
     EXPECT_FALSE(window->makeCurrentImplementation());
+}
+
+namespace
+{
+// Runs the toolkit's events until `done` holds or about two seconds have passed.
+bool runEventsUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 100 && !done(); ++i)
+    {
+        wxYield();
+        wxMilliSleep(20);
+    }
+    wxYield();
+    return done();
+}
+
+std::vector<int> releasedKeys(const osgGA::EventQueue::Events& events)
+{
+    std::vector<int> keys;
+    for (const osg::ref_ptr<osgGA::Event>& e : events)
+        if (e->asGUIEventAdapter() && e->asGUIEventAdapter()->getEventType() == osgGA::GUIEventAdapter::KEYUP)
+            keys.push_back(e->asGUIEventAdapter()->getKey());
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+}
+
+TEST_F(CanvasInputGuiTest, KeysHeldWhenAnotherWindowTakesTheKeyboardAreReleasedOnce)
+{
+    frame->Show();
+    frame->Raise();
+    canvas->SetFocus();
+    ASSERT_TRUE(runEventsUntil([this] { return wxWindow::FindFocus() == canvas && canvas->isDrawable(); }))
+        << "the canvas never had the keyboard";
+    key(wxEVT_KEY_DOWN, 'W', false, 'w');
+    key(wxEVT_KEY_DOWN, '=', true, '+');
+    key(wxEVT_KEY_DOWN, 'D', false, 'd');
+    key(wxEVT_KEY_UP, 'D', false, 'd');
+    take();
+
+    // Asking for the keyboard the canvas already has makes the toolkit report a loss and a
+    // gain; the keys are still held.
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, canvas->GetId());
+    lost.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(lost);
+    runEventsUntil([] { return false; });
+    EXPECT_TRUE(releasedKeys(take()).empty()) << "a loss the canvas recovered from released keys";
+
+    wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other window", wxPoint(400, 300), wxSize(200, 100));
+    wxTextCtrl* text = new wxTextCtrl(other, wxID_ANY);
+    other->Show();
+    other->Raise();
+    text->SetFocus();
+    const bool moved = runEventsUntil([text] { return wxWindow::FindFocus() == text; });
+    runEventsUntil([] { return false; });
+    const std::vector<int> released = releasedKeys(take());
+    other->Destroy();
+    ASSERT_TRUE(moved) << "the other window never took the keyboard";
+    EXPECT_EQ(released, (std::vector<int>{'+', 'w'}));
+
+    // Released keys are forgotten: the real releases that come later find nothing held, and a
+    // second loss releases nothing.
+    canvas->SetFocus();
+    runEventsUntil([this] { return wxWindow::FindFocus() == canvas; });
+    canvas->GetEventHandler()->ProcessEvent(lost);
+    runEventsUntil([] { return false; });
+    EXPECT_TRUE(releasedKeys(take()).empty());
 }

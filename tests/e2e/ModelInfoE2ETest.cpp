@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,34 +25,45 @@ void pause(double seconds) { std::this_thread::sleep_for(std::chrono::millisecon
 
 int luminance(const E2EImage::Pixel& p) { return (p.r * 30 + p.g * 59 + p.b * 11) / 100; }
 
-// Within the popup (the rows below the menu bar, 30 pixels, that differ between the two
-// screenshots, left of the box in the view, whose drawing may change meanwhile) each item is a band of rows with text, and the darkest pixel of a band tells an
-// enabled item (dark text) from a disabled one (grey text).
-std::vector<int> menuItemInk(const E2EImage& before, const E2EImage& after)
+// The mapped top-level windows that bypass the window manager: the toolkit's popup menus. The
+// popup is read from its own window, since a picture of the whole screen may show the 3D view
+// beneath it as it was before or as the background colour, whichever the server has at hand.
+std::vector<Window> popupWindows()
 {
-    // The popup is light over the dark view: its light pixels that were not light before.
-    int top = -1, bottom = -1, left = after.width(), right = -1;
-    for (int y = 30; y < std::min(after.height(), 400); ++y)
-        for (int x = 0; x < std::min(after.width(), 340); ++x)
+    std::vector<Window> popups;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return popups;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
         {
-            if (luminance(after.at(x, y)) < 200 || luminance(before.at(x, y)) >= 200) continue;
-            if (top < 0) top = y;
-            bottom = y;
-            left = std::min(left, x);
-            right = std::max(right, x);
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                attributes.override_redirect && attributes.width > 40 && attributes.height > 40)
+                popups.push_back(children[i]);
         }
-    if (top < 0) return {};
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    return popups;
+}
 
-    // The popup's background is its most common light colour; text rows hold pixels well
-    // away from it.
+// Each item of a popup is a band of rows with text, and the darkest pixel of a band tells an
+// enabled item (dark text) from a disabled one (grey text).
+std::vector<int> menuItemInk(const E2EImage& popup)
+{
+    // Clear of the popup's border, its background is the colour of its top left corner.
+    const int background = luminance(popup.at(3, 3));
     std::vector<int> bands;
     int bandMin = 255;
     bool inBand = false;
-    const int background = luminance(after.at(left + 2, top + 2));
-    for (int y = top + 1; y < bottom; ++y)
+    for (int y = 3; y < popup.height() - 3; ++y)
     {
         int rowMin = 255;
-        for (int x = left + 2; x < right - 2; ++x) rowMin = std::min(rowMin, luminance(after.at(x, y)));
+        for (int x = 3; x < popup.width() - 3; ++x) rowMin = std::min(rowMin, luminance(popup.at(x, y)));
         const bool text = rowMin < background - 40;
         if (text)
         {
@@ -71,15 +83,18 @@ std::vector<int> menuItemInk(const E2EImage& before, const E2EImage& after)
 // its time to map and draw on a loaded machine: look again until all three items are there.
 std::vector<int> settingsMenuInk(E2ESession& session, const std::string& window, const std::string& tag)
 {
-    E2EImage before, after;
-    if (!session.focus(window) || !session.screenshot("root", before, tag + "-before")) return {};
-    if (!session.click(window, 73, 12)) return {};
+    const std::vector<Window> earlier = popupWindows();
+    if (!session.focus(window) || !session.click(window, 73, 12)) return {};
     std::vector<int> bands;
     for (int attempt = 0; attempt < 25 && bands.size() != 3; ++attempt)
     {
         pause(0.4);
-        if (!session.screenshot("root", after, tag + "-menu")) break;
-        bands = menuItemInk(before, after);
+        for (Window popup : popupWindows())
+        {
+            if (std::find(earlier.begin(), earlier.end(), popup) != earlier.end()) continue;
+            E2EImage shot;
+            if (session.screenshot(std::to_string(popup), shot, tag + "-menu")) bands = menuItemInk(shot);
+        }
     }
     session.key({"Escape"});
     pause(0.3);
@@ -98,9 +113,7 @@ void startOnBlueBox(E2ESession& session, const std::string& model, std::string& 
         60.0, canvas));
 }
 
-// Disabled: the popup's items are not found in the screenshots of this build (it failed so before the
-// latest changes too); to be mended with a wait on the popup's own window.
-TEST(ModelInfoE2E, DISABLED_AnExportedContentCreatorLockDisablesTheMenuItemWhenReopened)
+TEST(ModelInfoE2E, AnExportedContentCreatorLockDisablesTheMenuItemWhenReopened)
 {
     E2E_REQUIRE_DISPLAY();
 

@@ -5,6 +5,7 @@
 #include "support/E2ESession.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -92,6 +93,47 @@ TEST_F(NavigationE2E, WalkingIntoTheBoxStopsInFrontOfItsFace)
     E2EImage later;
     ASSERT_TRUE(session->screenshot(window, later, "later"));
     EXPECT_GT(E2ESession::canvasOf(later).fraction(isRed), 0.98);
+    EXPECT_TRUE(session->running());
+}
+
+TEST_F(NavigationE2E, AKeyLetGoWhileAnotherWindowHasTheKeyboardStopsTheWalk)
+{
+    E2E_REQUIRE_DISPLAY();
+    // Another program's window, beside the main window so that the pointer never crosses it.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 1400, 1000, 100, 100, 0, 0, 0);
+    XMapWindow(display, other);
+    XSync(display, False);
+    startWithBox("walk-elsewhere");
+    if (HasFatalFailure())
+    {
+        XCloseDisplay(display);
+        return;
+    }
+
+    ASSERT_TRUE(session->key({"space"}));
+    pause(0.5);
+    ASSERT_TRUE(session->keyDown("w"));
+    pause(0.4);
+    // The release goes to the window that has the keyboard, not to the view.
+    const bool focused = session->focus(std::to_string(other));
+    pause(0.5);
+    ASSERT_TRUE(session->keyUp("w"));
+    pause(0.3);
+    session->focus(window);
+    XCloseDisplay(display);
+    ASSERT_TRUE(focused);
+
+    // Once the speed has run down the eye stands, well before the face it would walk into.
+    pause(1.5);
+    E2EImage stopped, later;
+    ASSERT_TRUE(session->screenshot(window, stopped, "stopped"));
+    pause(3.0);
+    ASSERT_TRUE(session->screenshot(window, later, "later"));
+    const E2EImage first = E2ESession::canvasOf(stopped);
+    EXPECT_LT(first.fraction(isRed), 0.98) << "the eye walked on to the face";
+    EXPECT_LT(E2ESession::canvasOf(later).fractionDifferent(first), 0.01) << "the eye walked on after the key went up";
     EXPECT_TRUE(session->running());
 }
 

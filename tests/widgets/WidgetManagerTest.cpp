@@ -83,7 +83,7 @@ TEST_F(WidgetManagerTest, SetupBuildsTheDisplayCameraAndFullWindowCanvases)
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->getProjectionMatrix(), osg::Matrix::ortho2D(0, 1280, 0, 800));
     EXPECT_EQ(camera->getReferenceFrame(), osg::Transform::ABSOLUTE_RF);
-    EXPECT_EQ(camera->getClearMask(), static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT));
+    EXPECT_EQ(camera->getClearMask(), static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     EXPECT_EQ(camera->getRenderOrder(), osg::Camera::POST_RENDER);
     // Its own bit keeps world rays off the widgets.
     EXPECT_EQ(camera->getNodeMask(), nodemasks::OVERLAY);
