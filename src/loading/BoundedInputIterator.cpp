@@ -11,6 +11,7 @@
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -66,6 +67,11 @@ BoundedInputIterator::BoundedInputIterator(std::string data, std::size_t start, 
 BoundedInputIterator* BoundedInputIterator::activeFor(const osgDB::InputStream& is)
 {
     return t_activeStream == &is ? t_activeIterator : nullptr;
+}
+
+bool BoundedInputIterator::readingOnThisThread()
+{
+    return t_activeIterator != nullptr;
 }
 
 BoundedInputIterator::Activation::Activation(const osgDB::InputStream& is, BoundedInputIterator& iterator)
@@ -283,9 +289,10 @@ void BoundedInputIterator::noteInt(long long value)
     if (_imageDecision == osgDB::IMAGE_INLINE_FILE && index == 3)
     {
         _imageInts = 0;
-        // The library picks the image reader by the stored file name's extension, loading the
-        // plug-in of that name.
-        if (!PluginLibraryPolicy::allowsExtension(osgDB::getFileExtension(_imageFileName)))
+        // The library picks the image reader by the stored file name's extension; while this
+        // iterator reads, the reader it finds for an image format hands the bytes to the probe.
+        const std::vector<std::string>& images = PluginLibraryPolicy::imageExtensions();
+        if (std::find(images.begin(), images.end(), osgDB::getLowerCaseFileExtension(_imageFileName)) == images.end())
             fail("an embedded image file is of a format that cannot be read");
         if (static_cast<unsigned long long>(static_cast<unsigned int>(value)) > remaining())
             fail("an embedded image file is longer than the rest of the stream");

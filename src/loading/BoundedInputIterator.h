@@ -73,6 +73,8 @@ public:
     /** The iterator that reads for the given InputStream on this thread, or null when the stream is
         read by someone else (the library's own reader uses the same object wrappers). */
     static BoundedInputIterator* activeFor(const osgDB::InputStream& is);
+    /** Whether a stream is being read by an iterator of this kind on this thread. */
+    static bool readingOnThisThread();
 
     /** Makes an iterator the active one of an InputStream for as long as it lives. */
     class Activation

@@ -6,9 +6,17 @@
 #include "loading/BoundedReadError.h"
 #include "loading/BoundedSceneValidator.h"
 #include "loading/BoundedStreamSerializers.h"
+#include "loading/EmbeddedImageReader.h"
+#include "loading/LoadingDoor.h"
+#include "loading/ReadableFile.h"
 
 #include <osg/Notify>
+#include <osg/NodeVisitor>
+#include <osg/PagedLOD>
+#include <osg/ProxyNode>
+#include <osg/Texture>
 #include <osgDB/DataTypes>
+#include <osgDB/FileNameUtils>
 #include <osgDB/InputStream>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Options>
@@ -21,11 +29,14 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
-#include <fstream>
+#include <climits>
+#include <cstdlib>
+#include <poll.h>
 #include <new>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -37,6 +48,9 @@ extern char** environ;
 namespace
 {
 std::string s_probeExecutable;
+unsigned int s_probeSeconds = 0;
+const unsigned int kDefaultProbeSeconds = 300;
+const char* const kReadingKey = "peram.reading";
 
 unsigned int swapped(unsigned int value)
 {
@@ -82,8 +96,8 @@ void decompress(osgDB::InputStream& is, BoundedInputIterator& it, bool schemaDat
     }
 }
 
-/** Reads the binary stream held in data; throws on damage. */
-osg::ref_ptr<osg::Node> readStream(std::string data)
+/** Reads the binary stream held in data; throws on damage. References in it are read with options. */
+osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
 {
     if (data.size() < 20) throw BoundedReadError("the file is too short to be a scene stream");
     const unsigned int low = uintAt(data, 0, false), high = uintAt(data, 4, false);
@@ -106,10 +120,8 @@ osg::ref_ptr<osg::Node> readStream(std::string data)
     BoundedAddressSpace cap(std::size_t(2) * 1024 * 1024 * 1024 + 8 * data.size());
 
     osg::ref_ptr<BoundedInputIterator> iterator = new BoundedInputIterator(std::move(data), 8, byteSwap);
-    // With options the stream also resets any schema a previous file applied to the shared wrappers;
-    // empty options read like none.
-    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
-    osgDB::InputStream is(options.get());
+    // With options the stream also resets any schema a previous file applied to the shared wrappers.
+    osgDB::InputStream is(options);
     BoundedInputIterator::Activation activation(is, *iterator);
 
     static_cast<void>(is.start(iterator.get()));
@@ -125,118 +137,17 @@ osg::ref_ptr<osg::Node> readStream(std::string data)
     return node;
 }
 
-enum ProbeVerdict
-{
-    PROBE_PASSED,
-    PROBE_FAILED,
-    PROBE_UNAVAILABLE
-};
-
-std::string defaultProbeExecutable()
-{
-    std::vector<char> buffer(4096);
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return std::string();
-    std::string self(buffer.data(), static_cast<std::size_t>(length));
-    const std::string::size_type slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/peram-probe";
-}
-
-/** Reads the file in a child process under a memory and a time limit; the child exits 0 only when it
-    read a node (see src/probe/ProbeMain.cpp for its other statuses). */
-ProbeVerdict runProbe(const std::string& path, std::string& detail)
-{
-    const std::string probe = ModelFileReader::probeExecutable();
-    if (probe.empty() || ::access(probe.c_str(), X_OK) != 0) return PROBE_UNAVAILABLE;
-
-    struct stat st;
-    const unsigned long long size = ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
-    const unsigned long long seconds = 30 + size / (10ull * 1024 * 1024);
-    const unsigned long long memory = std::max(4ull << 30, (1ull << 30) + 32 * size);
-
-    const std::string memoryArg = std::to_string(memory), cpuArg = std::to_string(seconds);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(probe.c_str()));
-    argv.push_back(const_cast<char*>("--memory"));
-    argv.push_back(const_cast<char*>(memoryArg.c_str()));
-    argv.push_back(const_cast<char*>("--cpu"));
-    argv.push_back(const_cast<char*>(cpuArg.c_str()));
-    argv.push_back(const_cast<char*>("--"));
-    argv.push_back(const_cast<char*>(path.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return PROBE_UNAVAILABLE;
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    auto pause = std::chrono::milliseconds(1);
-    int status = 0;
-    bool timedOut = false;
-    for (;;)
-    {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) return PROBE_UNAVAILABLE; // reaped by someone else: no verdict
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-            {
-            }
-            timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(pause);
-        if (pause < std::chrono::milliseconds(20)) pause *= 2;
-    }
-
-    if (timedOut)
-    {
-        detail = "reading the file took longer than " + std::to_string(seconds) + " s";
-        return PROBE_FAILED;
-    }
-    if (WIFEXITED(status))
-    {
-        switch (WEXITSTATUS(status))
-        {
-        case 0: return PROBE_PASSED;
-        case 10: detail = "no model could be read from the file"; break;
-        case 11: detail = "reading the file needs more memory than it may take"; break;
-        case 13: detail = "the file asks for a class or a library that is not read"; break;
-        case 14: detail = "the file reader could not shut itself off from the system"; break;
-        default: detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
-        }
-        return PROBE_FAILED;
-    }
-    if (WIFSIGNALED(status))
-    {
-        const int signal = WTERMSIG(status);
-        detail = signal == SIGXCPU ? "reading the file took too long"
-                                   : "the file reader crashed on the file (signal " + std::to_string(signal) + ")";
-        return PROBE_FAILED;
-    }
-    detail = "reading the file failed";
-    return PROBE_FAILED;
-}
-}
-
-namespace
-{
-/** Runs a read that may throw (a damaged stream, an exhausted allocation, a plug-in's exception)
-    and turns every failure into the reason for the user; true when it ran to the end. */
+/** Runs a read that may throw and turns every failure into a reason. */
 template <typename Read> bool guardedRead(Read read, std::string& detail)
 {
     try
     {
         read();
         return true;
+    }
+    catch (const BoundedReadError& e)
+    {
+        detail = e.what();
     }
     catch (const std::bad_alloc&)
     {
@@ -252,96 +163,404 @@ template <typename Read> bool guardedRead(Read read, std::string& detail)
     }
     return false;
 }
+
+std::string defaultProbeExecutable()
+{
+    std::vector<char> buffer(4096);
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::string();
+    std::string self(buffer.data(), static_cast<std::size_t>(length));
+    const std::string::size_type slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/peram-probe";
+}
+
+/** Reads the file in the probe, under its memory and time limits, and takes the scene stream it
+    writes (at most maxStreamBytes). With imageBytes, path is the image format's extension and the
+    image file's bytes are handed to the probe on its standard input. */
+bool runProbe(const std::string& path, bool image, std::string& stream, std::string& detail,
+              const std::string* imageBytes = nullptr)
+{
+    const std::string probe = ModelFileReader::probeExecutable();
+    if (probe.empty() || ::access(probe.c_str(), X_OK) != 0)
+    {
+        detail = "the file reader peram-probe is missing";
+        return false;
+    }
+    const unsigned int seconds = ModelFileReader::probeSeconds();
+    const unsigned long long memory = ModelFileReader::probeMemory();
+    const unsigned long long maxBytes = ModelFileReader::maxStreamBytes();
+
+    const std::string memoryArg = std::to_string(memory), cpuArg = std::to_string(seconds);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(probe.c_str()));
+    argv.push_back(const_cast<char*>("--memory"));
+    argv.push_back(const_cast<char*>(memoryArg.c_str()));
+    argv.push_back(const_cast<char*>("--cpu"));
+    argv.push_back(const_cast<char*>(cpuArg.c_str()));
+    if (imageBytes)
+        argv.push_back(const_cast<char*>("--image-bytes"));
+    else
+    {
+        if (image) argv.push_back(const_cast<char*>("--image"));
+        argv.push_back(const_cast<char*>("--"));
+    }
+    argv.push_back(const_cast<char*>(path.c_str()));
+    argv.push_back(nullptr);
+
+    // The bytes wait in an anonymous file, so that the probe reads them at its pace while this side
+    // reads its answer, and neither can block the other.
+    int input = -1;
+    if (imageBytes)
+    {
+        input = ::memfd_create("peram-image", MFD_CLOEXEC);
+        std::size_t written = 0;
+        while (input >= 0 && written < imageBytes->size())
+        {
+            const ssize_t n = ::write(input, imageBytes->data() + written, imageBytes->size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        if (input < 0 || written != imageBytes->size() || ::lseek(input, 0, SEEK_SET) != 0)
+        {
+            if (input >= 0) ::close(input);
+            detail = "the file reader cannot be started";
+            return false;
+        }
+    }
+
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+    {
+        if (input >= 0) ::close(input);
+        detail = "the file reader cannot be started";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (input >= 0) ::close(input);
+    if (spawned != 0)
+    {
+        ::close(pipeEnds[0]);
+        detail = "the file reader cannot be started";
+        return false;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool timedOut = false, tooLarge = false;
+    stream.clear();
+    std::vector<char> buffer(1 << 16);
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
+            timedOut = true;
+            break;
+        }
+        struct pollfd wait = {pipeEnds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(pipeEnds[0], buffer.data(), buffer.size());
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) break;
+        if (stream.size() + static_cast<std::size_t>(got) > maxBytes)
+        {
+            tooLarge = true;
+            break;
+        }
+        stream.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+
+    int status = 0;
+    for (;;)
+    {
+        if (timedOut || tooLarge) ::kill(pid, SIGKILL);
+        const pid_t done = ::waitpid(pid, &status, timedOut || tooLarge ? 0 : WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR)
+        {
+            detail = "the file reader was lost";
+            return false;
+        }
+        if (done == 0)
+        {
+            // The stream ended but the probe has not: it has the rest of its time to finish.
+            if (std::chrono::steady_clock::now() >= deadline) timedOut = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    const std::string timeReason = "the file took more than " + std::to_string(seconds) + " s to read";
+    const std::string memoryReason = "the file needs more than " + std::to_string(memory >> 20) + " MB";
+    if (timedOut)
+        detail = timeReason;
+    else if (tooLarge)
+        detail = "the file gives a scene of more than " + std::to_string(maxBytes >> 20) + " MB";
+    else if (WIFEXITED(status))
+    {
+        switch (WEXITSTATUS(status))
+        {
+        case 0: return true;
+        case 10: detail = image ? "no image could be read from the file" : "no model could be read from the file"; break;
+        case 11: detail = memoryReason; break;
+        case 13: detail = "the file asks for a class or a library that is not read"; break;
+        case 14: detail = "the file reader could not shut itself off from the system"; break;
+        case 15: detail = "the file is not a regular file of a format that is read"; break;
+        default: detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
+        }
+    }
+    else if (WIFSIGNALED(status))
+    {
+        const int signal = WTERMSIG(status);
+        detail = signal == SIGXCPU ? timeReason
+                                   : "the file reader crashed on the file (signal " + std::to_string(signal) + ")";
+    }
+    else
+        detail = "reading the file failed";
+    stream.clear();
+    return false;
+}
+
+/** Gives every page and deferred proxy the options of the file it came from, so that the pager's
+    later read of it knows the files being read. */
+class ReadingOptionsVisitor : public osg::NodeVisitor
+{
+public:
+    explicit ReadingOptionsVisitor(osgDB::Options* options)
+        : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN), _options(options)
+    {
+        setNodeMaskOverride(~0u);
+    }
+    void apply(osg::PagedLOD& node) override
+    {
+        node.setDatabaseOptions(_options.get());
+        traverse(node);
+    }
+    void apply(osg::ProxyNode& node) override
+    {
+        node.setDatabaseOptions(_options.get());
+        traverse(node);
+    }
+
+private:
+    osg::ref_ptr<osgDB::Options> _options;
+};
+
+std::string realPath(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+/** Options for the stream of one file: its references are looked up beside it first. */
+osg::ref_ptr<osgDB::Options> streamOptions(const std::vector<std::string>& reading, const std::string& path)
+{
+    osg::ref_ptr<osgDB::Options> options = ModelFileReader::readingOptions(reading);
+    options->getDatabasePathList().clear();
+    options->getDatabasePathList().push_back(osgDB::getFilePath(path));
+    return options;
+}
+}
+
+ModelFileReader::Result ModelFileReader::read(const std::string& path)
+{
+    return read(path, std::vector<std::string>());
+}
+
+ModelFileReader::Result ModelFileReader::read(const std::string& path, const std::vector<std::string>& reading)
+{
+    // The references of what is read here are read through the door, the images it embeds by the probe.
+    LoadingDoor::install();
+    EmbeddedImageReader::install();
+    Result result;
+    unsigned long long size = 0;
+    std::string reason;
+    if (!ReadableFile::check(path, ReadableFile::MODEL, size, reason))
+    {
+        // Only the program's own format is opened here; any other is handed on by name, and the file
+        // that is not there is one that gave no model.
+        const int fd = ReadableFile::openRegular(path, size, result.detail);
+        if (fd >= 0) ::close(fd);
+        result.status = fd < 0 && getLowerCaseExtension(path) == "peram" ? OPEN_FAILED : READ_FAILED;
+        result.detail = reason;
+        return result;
+    }
+    const std::string real = realPath(path);
+    if (std::find(reading.begin(), reading.end(), real) != reading.end())
+    {
+        result.detail = "the file refers back to itself through its references";
+        return result;
+    }
+    if (reading.size() >= kMaxReferenceDepth)
+    {
+        result.detail = "references are nested more than " + std::to_string(kMaxReferenceDepth) + " deep";
+        return result;
+    }
+    std::vector<std::string> chain(reading);
+    chain.push_back(real);
+
+    std::string data;
+    const bool peram = getLowerCaseExtension(path) == "peram";
+    if (peram ? !ReadableFile::readAll(real, maxStreamBytes(), data, result.detail)
+              : !runProbe(real, false, data, result.detail))
+        return result;
+
+    osg::ref_ptr<osgDB::Options> options = streamOptions(chain, real);
+    const bool read = guardedRead(
+        [&] {
+            BoundedStreamSerializers::install();
+            result.node = readStream(std::move(data), options.get());
+        },
+        result.detail);
+    if (!read || !result.node.valid())
+    {
+        result.node = nullptr;
+        if (result.detail.empty()) result.detail = "no model could be read from the file";
+        return result;
+    }
+    ReadingOptionsVisitor pages(options.get());
+    result.node->accept(pages);
+    result.status = READ_OK;
+    return result;
 }
 
 ModelFileReader::Result ModelFileReader::readPeram(const std::string& path)
 {
-    Result result;
-    std::ifstream stream(path.c_str(), std::ios::in | std::ios::binary);
-    if (!stream)
-    {
-        result.status = OPEN_FAILED;
-        result.detail = "the file cannot be opened";
-        return result;
-    }
-    std::string data;
-    const bool read = guardedRead(
-        [&] {
-            stream.seekg(0, std::ios::end);
-            const std::streamoff size = stream.tellg();
-            stream.seekg(0, std::ios::beg);
-            if (size > 0)
-            {
-                data.resize(static_cast<std::size_t>(size));
-                stream.read(&data[0], size);
-                if (stream.gcount() != size) throw BoundedReadError("the file cannot be read");
-            }
-            else if (size < 0)
-                throw BoundedReadError("the file cannot be read");
-            stream.close();
-        },
-        result.detail);
-    return read ? readPeramBytes(std::move(data)) : result;
+    return read(path);
 }
 
 ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
 {
+    LoadingDoor::install();
+    EmbeddedImageReader::install();
     Result result;
+    if (data.size() > maxStreamBytes())
+    {
+        result.detail = "the file is larger than " + std::to_string(maxStreamBytes() >> 20) + " MB";
+        return result;
+    }
+    osg::ref_ptr<osgDB::Options> options = readingOptions(std::vector<std::string>());
     const bool read = guardedRead(
         [&] {
             BoundedStreamSerializers::install();
-            result.node = readStream(std::move(data));
+            result.node = readStream(std::move(data), options.get());
         },
         result.detail);
-    if (read) result.status = READ_OK;
-    else result.node = nullptr;
+    if (read && result.node.valid())
+    {
+        ReadingOptionsVisitor pages(options.get());
+        result.node->accept(pages);
+        result.status = READ_OK;
+    }
+    else
+        result.node = nullptr;
     return result;
 }
 
 ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path)
 {
-    Result result;
-    std::string detail;
-    const ProbeVerdict verdict = runProbe(path, detail);
-    if (verdict == PROBE_FAILED)
+    return read(path);
+}
+
+namespace
+{
+/** The image of the texture on the scene the probe gives for an image job. */
+ModelFileReader::ImageResult imageFromProbe(std::string data)
+{
+    ModelFileReader::ImageResult result;
+    osg::ref_ptr<osg::Node> node;
+    // No options: an image may be read in the middle of another stream, whose schema must stay.
+    if (!guardedRead(
+            [&] {
+                BoundedStreamSerializers::install();
+                node = readStream(std::move(data), nullptr);
+            },
+            result.detail))
+        return result;
+    const osg::StateSet* state = node->getStateSet();
+    const osg::Texture* texture =
+        state ? dynamic_cast<const osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE)) : nullptr;
+    if (texture && texture->getNumImages() == 1 && texture->getImage(0) && texture->getImage(0)->data())
+        result.image = const_cast<osg::Image*>(texture->getImage(0));
+    else
+        result.detail = "no image could be read from the file";
+    return result;
+}
+}
+
+ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
+{
+    ImageResult result;
+    unsigned long long size = 0;
+    if (!ReadableFile::check(path, ReadableFile::IMAGE, size, result.detail)) return result;
+    std::string data;
+    if (!runProbe(realPath(path), true, data, result.detail)) return result;
+    result = imageFromProbe(std::move(data));
+    if (result.image.valid()) result.image->setFileName(path);
+    return result;
+}
+
+ModelFileReader::ImageResult ModelFileReader::readImageBytes(const std::string& bytes, const std::string& extension)
+{
+    ImageResult result;
+    if (!ReadableFile::admitsExtension(osgDB::convertToLowerCase(extension), ReadableFile::IMAGE))
     {
-        result.detail = detail;
+        result.detail = "the image is of a format that is not read";
         return result;
     }
-    if (verdict == PROBE_UNAVAILABLE)
-        OSG_WARN << "peram-probe is not available; reading " << path << " without a test read first" << std::endl;
-    guardedRead(
-        [&] {
-            BoundedStreamSerializers::install();
-            result.node = osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
-            if (!result.node.valid())
-                result.detail = "no model could be read from the file";
-            else
-            {
-                // What a plug-in read without complaint is checked like our own stream: its bounds,
-                // KdTrees and first frame would otherwise read past its arrays or recurse for ever.
-                const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*result.node);
-                if (!problem.empty())
-                {
-                    result.node = nullptr;
-                    result.detail = problem;
-                }
-            }
-        },
-        result.detail);
-    result.status = result.node.valid() ? READ_OK : READ_FAILED;
-    return result;
+    std::string data;
+    if (!runProbe(extension, true, data, result.detail, &bytes)) return result;
+    return imageFromProbe(std::move(data));
 }
 
 bool ModelFileReader::canOpen(const std::string& path)
 {
-    std::ifstream stream(path.c_str(), std::ios::in | std::ios::binary);
-    return static_cast<bool>(stream);
+    unsigned long long size = 0;
+    std::string reason;
+    const int fd = ReadableFile::openRegular(path, size, reason);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
-ModelFileReader::Result ModelFileReader::read(const std::string& path)
+osg::ref_ptr<osgDB::Options> ModelFileReader::readingOptions(const std::vector<std::string>& reading,
+                                                             const osgDB::Options* base)
 {
-    return getLowerCaseExtension(path) == "peram" ? readPeram(path) : readWithPlugins(path);
+    osg::ref_ptr<osgDB::Options> options = base ? base->cloneOptions() : new osgDB::Options;
+    std::string joined;
+    for (const std::string& path : reading) joined += path + '\n';
+    options->setPluginStringData(kReadingKey, joined);
+    return options;
+}
+
+std::vector<std::string> ModelFileReader::readingOf(const osgDB::Options* options)
+{
+    std::vector<std::string> reading;
+    if (!options) return reading;
+    const std::string joined = options->getPluginStringData(kReadingKey);
+    std::string::size_type begin = 0, end;
+    while ((end = joined.find('\n', begin)) != std::string::npos)
+    {
+        reading.push_back(joined.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return reading;
 }
 
 std::string ModelFileReader::probeExecutable()
@@ -352,4 +571,27 @@ std::string ModelFileReader::probeExecutable()
 void ModelFileReader::setProbeExecutable(const std::string& path)
 {
     s_probeExecutable = path;
+}
+
+unsigned int ModelFileReader::probeSeconds()
+{
+    return s_probeSeconds ? s_probeSeconds : kDefaultProbeSeconds;
+}
+
+void ModelFileReader::setProbeSeconds(unsigned int seconds)
+{
+    s_probeSeconds = seconds;
+}
+
+unsigned long long ModelFileReader::probeMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 2ull << 30;
+    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 2;
+}
+
+unsigned long long ModelFileReader::maxStreamBytes()
+{
+    // No scene the probe may hold is larger than its memory; the stream of it is not either.
+    return std::min(probeMemory(), 4ull << 30);
 }

@@ -1,23 +1,33 @@
 #pragma once
+#include <osg/Image>
 #include <osg/Node>
 #include <osg/ref_ptr>
+#include <osgDB/Options>
 
 #include <string>
+#include <vector>
 
-/** Reads model files without trusting them: a damaged file gives an error, never a crash,
-    a hang or an exhausted memory.
+/** Reads model files without trusting them: a damaged or hostile file gives an error, never a crash,
+    a hang, an exhausted memory or code run.
 
-    The program's own format (the binary scene stream) is read in the process by our own bounded
-    stream reader. Every other format goes through the library's plug-ins, which cannot be made safe
-    from outside; such a file is first read by the small "peram-probe" program under a memory and a
-    time limit, and only read here when the probe read it. */
+    Only regular files of the admitted formats are read (ReadableFile). The program's own format (the
+    binary scene stream) is read in the process by our own bounded stream reader. Every other format,
+    and every image a stream names or embeds as a file, is read by the small "peram-probe" program
+    under fixed memory and time limits, which hands the scene back as a binary scene stream with raw
+    pixel data; that stream is read here by the same bounded reader. So no plug-in reader and no image
+    decoder ever runs in this process on bytes from a file.
+
+    The files being read (a file, the file that refers to it, and so on up) travel with the read in
+    the options it passes on (readingOptions), so that a file referring back to one of them is refused
+    and the depth of references is bounded, for references read at once (proxies) as for those read
+    later by the database pager (pages). */
 class ModelFileReader
 {
 public:
     enum Status
     {
         READ_OK,
-        OPEN_FAILED, ///< the file could not be opened for reading
+        OPEN_FAILED, ///< a ".peram" file could not be opened for reading (missing, or not a regular file)
         READ_FAILED  ///< the file was opened but did not give a node
     };
 
@@ -25,22 +35,51 @@ public:
     {
         Status status = READ_FAILED;
         osg::ref_ptr<osg::Node> node;
-        std::string detail; ///< what went wrong, for the diagnostics
+        std::string detail; ///< why the file was not read, a sentence for the user
     };
 
+    struct ImageResult
+    {
+        osg::ref_ptr<osg::Image> image;
+        std::string detail;
+    };
+
+    /** How deep references may be nested under the file that was opened. */
+    static const unsigned int kMaxReferenceDepth = 16;
+
+    /** Chooses by the file's extension. */
+    static Result read(const std::string& path);
+    /** Reads a file referred to from the files being read (outermost first). */
+    static Result read(const std::string& path, const std::vector<std::string>& reading);
     /** Reads the program's own format: the binary scene stream. */
     static Result readPeram(const std::string& path);
     /** Reads the program's own format from bytes already in memory, as readPeram reads a file. */
     static Result readPeramBytes(std::string data);
-    /** Reads any other format through the library's plug-ins. */
+    /** Reads any other format through the probe. */
     static Result readWithPlugins(const std::string& path);
-    /** Whether the file can be opened for reading. */
+    /** Reads a texture image through the probe. */
+    static ImageResult readImage(const std::string& path);
+    /** Reads an image file held in memory (extension names its format) through the probe. */
+    static ImageResult readImageBytes(const std::string& bytes, const std::string& extension);
+    /** Whether the file is a regular file that can be opened for reading. */
     static bool canOpen(const std::string& path);
-    /** Chooses by the file's extension. */
-    static Result read(const std::string& path);
+
+    /** Options that carry the files being read, for the reads of references they lead to. */
+    static osg::ref_ptr<osgDB::Options> readingOptions(const std::vector<std::string>& reading,
+                                                        const osgDB::Options* base = nullptr);
+    /** The files being read that options carry (none for options not made by readingOptions). */
+    static std::vector<std::string> readingOf(const osgDB::Options* options);
 
     /** The probe program; by default "peram-probe" next to the running executable. */
     static std::string probeExecutable();
     /** Uses another probe program ("" restores the default); for programs not installed beside it. */
     static void setProbeExecutable(const std::string& path);
+
+    /** The probe's limits: wall-clock and processor seconds, and bytes of memory (half the machine's). */
+    static unsigned int probeSeconds();
+    static unsigned long long probeMemory();
+    /** Shortens the probe's time limit (0 restores the default); for tests of files that never end. */
+    static void setProbeSeconds(unsigned int seconds);
+    /** The most bytes taken from the probe or from a ".peram" file. */
+    static unsigned long long maxStreamBytes();
 };

@@ -43,22 +43,25 @@ const std::vector<std::string>& wrapperDomains()
 /** Plug-ins by the name in their file: the readers of the model and image formats, and fonts. */
 const std::vector<std::string>& readerPlugins()
 {
-    static const std::vector<std::string> plugins = {"osg", "ive", "openflight", "dae", "png", "jpeg", "bmp",
-                                                     "tga", "rgb", "dds", "tiff", "gif", "freetype"};
+    static const std::vector<std::string> plugins = {"osg", "ive", "openflight", "dae", "obj", "ply", "stl",
+                                                     "png", "jpeg", "bmp", "tga", "rgb", "dds", "tiff", "gif",
+                                                     "hdr", "pic", "pnm", "freetype"};
     return plugins;
 }
 }
 
 const std::vector<std::string>& PluginLibraryPolicy::modelExtensions()
 {
-    static const std::vector<std::string> extensions = {"peram", "flt", "ive", "osg", "osgb", "osgt", "dae"};
+    static const std::vector<std::string> extensions = {"peram", "flt", "ive", "osg", "osgb", "osgt",
+                                                        "dae",   "obj", "ply", "stl"};
     return extensions;
 }
 
 const std::vector<std::string>& PluginLibraryPolicy::imageExtensions()
 {
-    static const std::vector<std::string> extensions = {"png", "jpg", "jpeg", "bmp", "tga", "rgb", "rgba", "sgi",
-                                                        "int", "inta", "bw", "dds", "tif", "tiff", "gif"};
+    static const std::vector<std::string> extensions = {"png", "jpg", "jpeg", "bmp", "tga", "rgb", "rgba",
+                                                        "sgi", "int", "inta", "bw", "dds", "tif", "tiff",
+                                                        "gif", "hdr", "pic", "pnm", "ppm", "pgm", "pbm"};
     return extensions;
 }
 

@@ -1,28 +1,51 @@
-// peram-probe [--memory BYTES] [--cpu SECONDS] -- FILE
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--image] -- FILE
+// peram-probe [--memory BYTES] [--cpu SECONDS] --image-bytes EXT
 //
-// Reads FILE with the scene-graph library's plug-ins, as the program is about to do in its own
-// process, and exits 0 when a node was read, 10 when none was, 11 when memory ran out, 12 on any other
-// exception, 13 when the file asks for a class or library that is not read, 14 when the system-call
-// filter could not be entered, and 2 on a wrong command line (1 is what a sanitizer's abort leaves). The program runs
-// it first for every format it cannot read safely itself; the limits make a file that would exhaust
-// memory or never finish end here instead.
+// Reads FILE with the scene-graph library's plug-ins in a process of its own and writes what it read
+// to standard output as a binary scene stream with every image as inline pixel data, so that the
+// program never runs a plug-in reader or an image decoder on bytes from a file: it reads only that
+// stream, with its bounded reader. With --image FILE is a texture image, handed back as the image of
+// a texture on an otherwise empty group. With --image-bytes EXT the image file's bytes come on
+// standard input instead (an image file embedded in a scene stream), EXT naming its format.
+//
+// Exits 0 when a scene was written, 10 when none was read, 11 when memory ran out (also inside an
+// image the file names), 12 on any other exception, 13 when the file asks for a class or library that
+// is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
+// at all (not a regular file, or a format that is not admitted) and 2 on a wrong command line (1 is
+// what a sanitizer's abort leaves). Files the scene refers to (proxies, pages) are not read here: the
+// program asks for each of them again, so that it sees the whole chain of references.
 
 #include "loading/BoundedAddressSpace.h"
 #include "loading/BoundedStreamSerializers.h"
+#include "loading/LoadingDoor.h"
+#include "loading/PluginLibraryPolicy.h"
 #include "loading/ProbeSandbox.h"
+#include "loading/ReadableFile.h"
 
+#include <osg/Group>
+#include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
+#include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace
 {
+std::atomic<bool> s_memoryRanOut(false);
+thread_local int t_depth = 0;
+
 bool parseNumber(const char* text, unsigned long long& value)
 {
     char* end = nullptr;
@@ -37,18 +60,153 @@ void limit(int resource, unsigned long long soft, unsigned long long hard)
     value.rlim_max = static_cast<rlim_t>(hard);
     ::setrlimit(resource, &value);
 }
+
+// A plug-in that catches the exception still leaves this mark: a file that ran out of memory
+// anywhere is a failure, whatever part of it was read.
+void onOutOfMemory()
+{
+    s_memoryRanOut = true;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
+/** Reads the one file and the images it names; refuses every other file. */
+class ProbeReadFileCallback : public osgDB::ReadFileCallback
+{
+public:
+    explicit ProbeReadFileCallback(osgDB::ReadFileCallback* previous) : _previous(previous) {}
+
+    osgDB::ReaderWriter::ReadResult readNode(const std::string& filename, const osgDB::Options* options) override
+    {
+        if (t_depth > 0) return osgDB::ReaderWriter::ReadResult("references are read by the program");
+        return guarded(filename, options, ReadableFile::MODEL);
+    }
+
+    osgDB::ReaderWriter::ReadResult readImage(const std::string& filename, const osgDB::Options* options) override
+    {
+        return guarded(filename, options, ReadableFile::IMAGE);
+    }
+
+    osgDB::ReaderWriter::ReadResult readObject(const std::string& filename, const osgDB::Options* options) override
+    {
+        // Fonts are found and read by the program's font locator.
+        if (_previous && LoadingDoor::isFontRequest(filename)) return _previous->readObject(filename, options);
+        return osgDB::ReaderWriter::ReadResult("only models and images are read");
+    }
+    osgDB::ReaderWriter::ReadResult readHeightField(const std::string&, const osgDB::Options*) override
+    {
+        return osgDB::ReaderWriter::ReadResult("only models and images are read");
+    }
+    osgDB::ReaderWriter::ReadResult readShader(const std::string&, const osgDB::Options*) override
+    {
+        return osgDB::ReaderWriter::ReadResult("only models and images are read");
+    }
+    osgDB::ReaderWriter::ReadResult readScript(const std::string&, const osgDB::Options*) override
+    {
+        return osgDB::ReaderWriter::ReadResult("scripts are never read");
+    }
+    osgDB::ReaderWriter::ReadResult openArchive(const std::string&, osgDB::ReaderWriter::ArchiveStatus, unsigned int,
+                                                const osgDB::Options*) override
+    {
+        return osgDB::ReaderWriter::ReadResult("archives are not read");
+    }
+
+private:
+    osgDB::ReaderWriter::ReadResult guarded(const std::string& filename, const osgDB::Options* options,
+                                            ReadableFile::Kind kind)
+    {
+        const std::string found = osgDB::findDataFile(filename, options);
+        if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+        unsigned long long size = 0;
+        std::string reason;
+        if (!ReadableFile::check(found, kind, size, reason)) return osgDB::ReaderWriter::ReadResult(reason);
+        ++t_depth;
+        struct Leave
+        {
+            ~Leave() { --t_depth; }
+        } leave;
+        osgDB::Registry* registry = osgDB::Registry::instance();
+        return kind == ReadableFile::MODEL ? registry->readNodeImplementation(found, options)
+                                           : registry->readImageImplementation(found, options);
+    }
+
+    osg::ref_ptr<osgDB::ReadFileCallback> _previous;
+};
+
+osg::ref_ptr<osg::Node> imageAsScene(osg::ref_ptr<osg::Image> image)
+{
+    if (!image.valid() || !image->data()) return nullptr;
+    osg::ref_ptr<osg::Group> group = new osg::Group;
+    group->getOrCreateStateSet()->setTextureAttribute(0, new osg::Texture2D(image.get()));
+    return group;
+}
+
+osg::ref_ptr<osg::Node> readImageAsScene(const std::string& path)
+{
+    return imageAsScene(osgDB::readRefImageFile(path, osgDB::Registry::instance()->getOptions()));
+}
+
+/** Decodes the image file whose bytes come on standard input with the plug-in of its format. */
+osg::ref_ptr<osg::Node> readImageBytesAsScene(const std::string& extension)
+{
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;)
+    {
+        const ssize_t got = ::read(0, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
+    if (!reader) return nullptr;
+    std::istringstream stream(bytes);
+    osgDB::ReaderWriter::ReadResult result = reader->readImage(stream, osgDB::Registry::instance()->getOptions());
+    return result.validImage() ? imageAsScene(result.takeImage()) : nullptr;
+}
+
+bool writeAll(const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(1, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeScene(const osg::Node& node)
+{
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
+    if (!writer) return false;
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options("WriteImageHint=IncludeData");
+    // The binary writer seeks back to fill in block sizes, which a pipe cannot do: the stream is made
+    // in memory and written out whole.
+    std::ostringstream stream(std::ios::out | std::ios::binary);
+    const osgDB::ReaderWriter::WriteResult result = writer->writeNode(node, stream, options.get());
+    return result.success() && stream.good() && writeAll(stream.str());
+}
 }
 
 int main(int argc, char** argv)
 {
     unsigned long long memory = 0, cpu = 0;
+    bool image = false;
     const char* path = nullptr;
+    const char* imageBytes = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc && parseNumber(argv[i + 1], memory))
             ++i;
         else if (std::strcmp(argv[i], "--cpu") == 0 && i + 1 < argc && parseNumber(argv[i + 1], cpu))
             ++i;
+        else if (std::strcmp(argv[i], "--image") == 0)
+            image = true;
+        else if (std::strcmp(argv[i], "--image-bytes") == 0 && i + 1 < argc)
+            imageBytes = argv[++i];
         else if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
         {
             path = argv[i + 1];
@@ -57,19 +215,40 @@ int main(int argc, char** argv)
         else
             return 2;
     }
-    if (!path) return 2;
+    if (!path && !imageBytes) return 2;
 
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
-    if (std::string error; !ProbeSandbox::enter(error)) { std::fprintf(stderr, "peram-probe: %s\n", error.c_str()); return 14; }
+    PluginLibraryPolicy::restrictRegistry();
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    registry->setReadFileCallback(new ProbeReadFileCallback(registry->getReadFileCallback()));
+    if (std::string error; !ProbeSandbox::enter(error))
+    {
+        std::fprintf(stderr, "peram-probe: %s\n", error.c_str());
+        return 14;
+    }
 
+    // The command line is parsed and the limits are set; nothing of the file has been touched yet.
+
+    unsigned long long size = 0;
+    std::string reason;
+    if (imageBytes ? !ReadableFile::admitsExtension(osgDB::convertToLowerCase(imageBytes), ReadableFile::IMAGE)
+                   : !ReadableFile::check(path, image ? ReadableFile::IMAGE : ReadableFile::MODEL, size, reason))
+        ::_exit(15);
+
+    std::set_new_handler(onOutOfMemory);
     int status = 10;
     try
     {
         BoundedStreamSerializers::install();
-        osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
-        status = node.valid() ? 0 : 10;
+        osg::ref_ptr<osg::Node> node = imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
+                                       : image    ? readImageAsScene(path)
+                                                  : osgDB::readRefNodeFile(path, registry->getOptions());
+        if (s_memoryRanOut)
+            status = 11;
+        else if (node.valid())
+            status = writeScene(*node) ? 0 : 12;
     }
     catch (const std::bad_alloc&)
     {
@@ -79,6 +258,7 @@ int main(int argc, char** argv)
     {
         status = 12;
     }
+    if (s_memoryRanOut) status = 11;
     // The verdict is all that is wanted: skip the teardown of the library's singletons.
     ::_exit(status);
 }

@@ -1,8 +1,10 @@
 #include "scene/ExternalReferenceVisitor.h"
 
+#include "loading/ModelFileReader.h"
+
 #include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
-#include <osgDB/ReadFile>
+#include <osg/Notify>
 #include <osgDB/Registry>
 
 #include <algorithm>
@@ -104,8 +106,14 @@ void ExternalReferenceVisitor::apply(osg::ProxyNode& proxy)
             continue;
         }
 
-        osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(found, osgDB::Registry::instance()->getOptions());
-        if (!node.valid()) continue;
+        // Read as an opened file is, knowing the files being resolved, so a loop is refused here as at load.
+        const ModelFileReader::Result read = ModelFileReader::read(found, resolving);
+        if (read.status != ModelFileReader::READ_OK || !read.node.valid())
+        {
+            OSG_WARN << found << ": " << read.detail << std::endl;
+            continue;
+        }
+        osg::ref_ptr<osg::Node> node = read.node;
         group->addChild(node.get());
         cache[id] = node;
 

@@ -15,6 +15,7 @@
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/KdTreeWriteGuard.h"
+#include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/SecretInput.h"
@@ -74,6 +75,7 @@ SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager)
 {
+    LoadingDoor::install();
 }
 
 SceneManager::~SceneManager()
@@ -347,7 +349,7 @@ osg::ref_ptr<osg::Node> SceneManager::readModelFile(const std::string& path)
     if (result.status != ModelFileReader::READ_OK || !result.node.valid())
     {
         if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
-        showMessage("Error loading file: " + path);
+        showMessage("Error loading file: " + path + (result.detail.empty() ? "" : "\n" + result.detail));
         return nullptr;
     }
     ModelPreparationVisitor prepare;

@@ -1,13 +1,14 @@
 #include "widgets/Widget.h"
 
 #include "common/NodeMasks.h"
+#include "loading/ModelFileReader.h"
 #include "widgets/Canvas.h"
 
 #include <osg/LineWidth>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
 #include <osgDB/FileUtils>
-#include <osgDB/ReadFile>
+#include <osg/Notify>
 
 #include <cmath>
 
@@ -297,9 +298,14 @@ bool Widget::setImageFile(const std::string& path)
 {
     const std::string found = osgDB::findDataFile(path, osgDB::CASE_SENSITIVE);
     if (found.empty()) return false;
-    osg::ref_ptr<osg::Image> image = osgDB::readRefImageFile(found, osgDB::Registry::instance()->getOptions());
-    if (!image) return false;
-    setImage(image.get());
+    // Decoded by the file reader's process, never by an image plug-in here.
+    const ModelFileReader::ImageResult read = ModelFileReader::readImage(found);
+    if (!read.image.valid())
+    {
+        OSG_WARN << found << ": " << read.detail << std::endl;
+        return false;
+    }
+    setImage(read.image.get());
     return true;
 }
 

@@ -152,6 +152,9 @@ struct Answer
 [[noreturn]] void readInChild(const std::string& path, int messageFd, bool asStream)
 {
     ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
+    // The probe's own limit is minutes, for real models; a damaged file that never ends must be answered
+    // within this test's limit, by the same road.
+    ModelFileReader::setProbeSeconds(static_cast<unsigned int>(std::max(1, timeLimit() / 4)));
     ModelFileReader::Result result = asStream ? ModelFileReader::readPeramBytes(readAll(path)) : ModelFileReader::read(path);
     int code = 20;
     if (result.status == ModelFileReader::READ_OK && result.node.valid())

@@ -122,7 +122,7 @@ protected:
         ASSERT_FALSE(folder.empty());
         ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
     }
-    void TearDown() override { ModelFileReader::setProbeExecutable(""); }
+    void TearDown() override { ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe"); }
     std::string file(const std::string& name) const { return folder + "/" + name; }
     bool probeBuilt() const { return ::access(ModelFileReader::probeExecutable().c_str(), X_OK) == 0; }
 

@@ -14,6 +14,7 @@
 #include <osg/NodeVisitor>
 #include <osg/Switch>
 #include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
 #include <osgDB/ReaderWriter>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
@@ -46,11 +47,14 @@ std::string streamBytes(const osg::Node& node)
     return out.str();
 }
 
-/** The library's own reading of a ".peram" file: the binary reader on a binary file stream. */
+/** The library's own reading of a ".peram" file: the binary reader on a binary file stream, its pages
+    looked up beside the file as the library does for a file it opens by name. */
 osg::ref_ptr<osg::Node> libraryRead(const std::string& path)
 {
     std::ifstream in(path.c_str(), std::ios::binary);
-    osgDB::ReaderWriter::ReadResult rr = osgb()->readNode(in);
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+    options->getDatabasePathList().push_back(osgDB::getFilePath(path));
+    osgDB::ReaderWriter::ReadResult rr = osgb()->readNode(in, options.get());
     return rr.validNode() ? rr.getNode() : nullptr;
 }
 
@@ -174,7 +178,7 @@ protected:
         good = streamBytes(*model);
         ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
     }
-    void TearDown() override { ModelFileReader::setProbeExecutable(""); }
+    void TearDown() override { ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe"); }
 
     std::string file(const std::string& name) const { return folder + "/" + name; }
 
@@ -382,12 +386,14 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     EXPECT_FALSE(huge.detail.empty());
 }
 
-TEST_F(ModelFileReaderTest, WithoutTheProbeForeignFilesAreReadHere)
+// The library's readers never run in this process: without the probe a foreign file is not read.
+TEST_F(ModelFileReaderTest, WithoutTheProbeForeignFilesAreRefused)
 {
     ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
     ModelFileReader::setProbeExecutable(file("no-such-probe"));
     ModelFileReader::Result text = ModelFileReader::read(file("model.osgt"));
-    ASSERT_EQ(text.status, ModelFileReader::READ_OK) << text.detail;
-    EXPECT_EQ(countsOf(*text.node).vertices, countsOf(*model).vertices);
+    EXPECT_EQ(text.status, ModelFileReader::READ_FAILED);
+    EXPECT_FALSE(text.node.valid());
+    EXPECT_EQ(text.detail, "the file reader peram-probe is missing");
 }
 }

@@ -157,7 +157,7 @@ TEST(SceneManagerCommandLineTest, ListedButUnreadOptionsAreReportedAfterTheModel
     EXPECT_EQ(o.setUp, 0);
     EXPECT_EQ(o.init, 1);
     EXPECT_EQ(script.texts("message"),
-              (std::vector<std::string>{"Error loading file: /nonexistent/picture.osgt"}));
+              (std::vector<std::string>{"Error loading file: /nonexistent/picture.osgt\nthe file does not exist"}));
     EXPECT_NE(o.out.find("--image"), std::string::npos);
     EXPECT_NE(o.out.find("--bogus"), std::string::npos);
 }

@@ -14,6 +14,14 @@
 
 namespace
 {
+// The message names the file on its first line and says why on its second.
+void expectLoadError(const std::string& message, const std::string& path)
+{
+    const std::string::size_type newline = message.find('\n');
+    ASSERT_NE(newline, std::string::npos) << message;
+    EXPECT_EQ(message.substr(0, newline), "Error loading file: " + path);
+    EXPECT_GT(message.size(), newline + 1) << message;
+}
 
 // A scene controller with its scene built and no model, as after a start without arguments.
 class SceneManagerModelFileTest : public testing::Test
@@ -102,8 +110,12 @@ TEST_P(BadModelFileTest, ShowsItsMessageAndKeepsTheOpenModel)
     if (bad.bytes) fixtures::writeBytes(path, bad.bytes);
     manager.loadModel(path);
 
-    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{bad.message + path + (std::string(bad.message) ==
-                                                                  "Error opening file " ? " for read." : "")}));
+    const std::vector<std::string> messages = script.texts("message");
+    ASSERT_EQ(messages.size(), 1u);
+    if (std::string(bad.message) == "Error opening file ")
+        EXPECT_EQ(messages[0], bad.message + path + " for read.");
+    else
+        expectLoadError(messages[0], path);
     EXPECT_EQ(manager.getModelRoot(), open.get());
     EXPECT_EQ(manager.getCurrentModelPath(), openPath);
 }
@@ -133,7 +145,9 @@ TEST_F(SceneManagerModelFileTest, ATruncatedPeramFileIsRefused)
     fixtures::writeBytes(cut, bytes.substr(0, bytes.size() / 2));
     script.clear();
     manager.loadModel(cut);
-    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error loading file: " + cut}));
+    const std::vector<std::string> messages = script.texts("message");
+    ASSERT_EQ(messages.size(), 1u);
+    expectLoadError(messages[0], cut);
     EXPECT_EQ(manager.getModelRoot(), open.get());
 }
 

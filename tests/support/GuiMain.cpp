@@ -1,4 +1,5 @@
 #include "common/StderrNotifyHandler.h"
+#include "loading/ModelFileReader.h"
 
 #include <gtest/gtest.h>
 #include <osg/Notify>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     osg::setNotifyHandler(new StderrNotifyHandler);
     osg::setNotifyLevel(osg::WARN);
+    ModelFileReader::setProbeExecutable(PERAM_TEST_PROBE);
     wxTheApp->CallOnInit();
     wxSetAssertHandler(failOnAssert);
     const int status = RUN_ALL_TESTS();

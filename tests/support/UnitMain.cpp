@@ -1,4 +1,5 @@
 #include "common/StderrNotifyHandler.h"
+#include "loading/ModelFileReader.h"
 
 #include <gtest/gtest.h>
 #include <osg/Notify>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     osg::setNotifyHandler(new StderrNotifyHandler);
     osg::setNotifyLevel(osg::WARN);
+    ModelFileReader::setProbeExecutable(PERAM_TEST_PROBE);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // Geometry of the widget kit as the user sees it: where backgrounds, borders and texts land,
 // how anchors, scrolling, clipping, depth and fading combine.
 
+#include "loading/ModelFileReader.h"
 #include "widgets/Canvas.h"
 #include "widgets/Label.h"
 #include "widgets/Widget.h"
@@ -10,6 +11,7 @@
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <osg/Image>
 #include <osgDB/WriteFile>
 #include <osgUtil/IntersectionVisitor>
@@ -350,6 +352,27 @@ TEST(WidgetGeometry, ImageFilesThatAreMissingOrNotImagesChangeNothing)
     osg::ref_ptr<Widget> bare = new Widget(0);
     bare->setImage(image.get());
     EXPECT_EQ(bare->getSize(), osg::Vec2f(0, 0));
+}
+
+// A widget's image file is decoded by the file reader's process: a FIFO never blocks, and without that
+// process nothing here decodes the picture.
+TEST(WidgetGeometry, ImageFilesAreReadByTheFileReaderOnly)
+{
+    const std::string dir = testpaths::makeTempDir("widget-image-reader");
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(4, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+    ASSERT_TRUE(osgDB::writeImageFile(*image, dir + "/real.png"));
+    ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
+
+    osg::ref_ptr<Widget> w = makeWidget(osg::Vec2f(0, 0), osg::Vec2f(5, 5));
+    EXPECT_FALSE(w->setImageFile(dir + "/pipe.png"));
+    const std::string probe = ModelFileReader::probeExecutable();
+    ModelFileReader::setProbeExecutable(dir + "/no-such-probe");
+    EXPECT_FALSE(w->setImageFile(dir + "/real.png"));
+    ModelFileReader::setProbeExecutable(probe);
+    EXPECT_FALSE(hasTexture(w->getBackgroundGeometry()));
+    EXPECT_TRUE(w->setImageFile(dir + "/real.png"));
+    EXPECT_EQ(w->getSize(), osg::Vec2f(4, 2));
 }
 
 TEST(LabelGeometry, MeasuresNinetyLettersOverAHundred)
