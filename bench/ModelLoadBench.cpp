@@ -74,9 +74,7 @@ bool run(const std::vector<std::string>& arguments, struct rusage* usage = nullp
     }
     int status = 0;
     struct rusage ignored;
-    while (::wait4(pid, &status, 0, usage ? usage : &ignored) < 0 && errno == EINTR)
-    {
-    }
+    while (::wait4(pid, &status, 0, usage ? usage : &ignored) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -198,7 +196,8 @@ std::string sameBytesAsOsgb(const std::string& peram)
 void registerAll()
 {
     auto add = [](const std::string& name, Road road, std::function<std::string()> file) {
-        benchmark::RegisterBenchmark(name.c_str(), [road, file](benchmark::State& state) { measure(state, road, file()); })
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [road, file](benchmark::State& state) { measure(state, road, file()); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(5)
@@ -210,7 +209,8 @@ void registerAll()
         const std::string n = std::to_string(millions) + "M";
         add("Peram/Program/" + n, PROGRAM, [millions] { return DenseFiles::instance().path(millions, "peram"); });
         add("Peram/Library/" + n, LIBRARY, [millions] { return DenseFiles::instance().path(millions, "osgb"); });
-        add("Peram/LibraryStream/" + n, LIBRARY_STREAM, [millions] { return DenseFiles::instance().path(millions, "peram"); });
+        add("Peram/LibraryStream/" + n, LIBRARY_STREAM,
+            [millions] { return DenseFiles::instance().path(millions, "peram"); });
         add("Peram/ProgramPrepared/" + n, PROGRAM_PREPARED,
             [millions] { return DenseFiles::instance().path(millions, "peram"); });
         for (const char* format : {"osgb", "ive"})
@@ -218,15 +218,17 @@ void registerAll()
             std::string label = format;
             label[0] = static_cast<char>(std::toupper(label[0]));
             const std::string ext = format;
-            add(label + "/Program/" + n, PROGRAM, [millions, ext] { return DenseFiles::instance().path(millions, ext); });
-            add(label + "/Library/" + n, LIBRARY, [millions, ext] { return DenseFiles::instance().path(millions, ext); });
+            add(label + "/Program/" + n, PROGRAM,
+                [millions, ext] { return DenseFiles::instance().path(millions, ext); });
+            add(label + "/Library/" + n, LIBRARY,
+                [millions, ext] { return DenseFiles::instance().path(millions, ext); });
         }
     }
     const char* data = std::getenv("PERAM_PUBLIC_DATA");
     const std::string models = data && *data ? data : selfFolder() + "/../../../shared/data/public";
-    for (const char* file : {"collada/duck.dae", "derived/cow.ive", "osgearth/tree.ive", "derived/tank_switches.flt",
-                             "osgearth/tank.FLT", "derived/tank_switches.osgt", "osg-data/lz.osg", "oblique-tile/test.osgb",
-                             "scans/stanford-bunny.osgb"})
+    for (const char* file :
+         {"collada/duck.dae", "derived/cow.ive", "osgearth/tree.ive", "derived/tank_switches.flt", "osgearth/tank.FLT",
+          "derived/tank_switches.osgt", "osg-data/lz.osg", "oblique-tile/test.osgb", "scans/stanford-bunny.osgb"})
     {
         const std::string path = models + "/" + file;
         if (!exists(path)) continue;
@@ -254,7 +256,8 @@ int peak(const std::string& mode, const std::string& path)
         std::printf("%.1f\n", usage.ru_maxrss / 1024.0);
         return read ? 0 : 1;
     }
-    const std::map<std::string, Road> roads = {{"program", PROGRAM}, {"prepared", PROGRAM_PREPARED}, {"library", LIBRARY}};
+    const std::map<std::string, Road> roads = {
+        {"program", PROGRAM}, {"prepared", PROGRAM_PREPARED}, {"library", LIBRARY}};
     const auto road = roads.find(mode);
     if (road == roads.end()) return 2;
     std::string error;

@@ -22,8 +22,8 @@ namespace
 // One floor per size, shared by the benchmarks; KdTrees are built into a second copy.
 osg::Group* floorFor(unsigned int triangles, bool kdTrees)
 {
-    static std::map<std::pair<unsigned int, bool>, osg::ref_ptr<osg::Group> >* floors =
-        new std::map<std::pair<unsigned int, bool>, osg::ref_ptr<osg::Group> >;
+    static std::map<std::pair<unsigned int, bool>, osg::ref_ptr<osg::Group>>* floors =
+        new std::map<std::pair<unsigned int, bool>, osg::ref_ptr<osg::Group>>;
     osg::ref_ptr<osg::Group>& floor = (*floors)[std::make_pair(triangles, kdTrees)];
     if (!floor.valid())
     {

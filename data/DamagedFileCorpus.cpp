@@ -123,10 +123,7 @@ std::vector<std::string> filesUnder(const std::string& folder)
     return found;
 }
 
-std::string formatOf(const std::string& path)
-{
-    return osgDB::convertToLowerCase(osgDB::getFileExtension(path));
-}
+std::string formatOf(const std::string& path) { return osgDB::convertToLowerCase(osgDB::getFileExtension(path)); }
 
 bool isModelFormat(const std::string& format)
 {
@@ -269,8 +266,8 @@ osg::ref_ptr<osg::Node> readModel(const std::string& path)
 // --- mutations -------------------------------------------------------------------------------------
 
 const std::uint32_t kHugeValues[] = {0x7fffffffu, 0xffffffffu, 0x80000000u, 0x40000000u, 0x10000000u, 0x00ffffffu};
-const char* const kHugeTokens[] = {"2147483647", "-1", "4294967295", "99999999999999999999", "1e38", "-2147483648",
-                                   "nan", "1000000000"};
+const char* const kHugeTokens[] = {"2147483647", "-1",          "4294967295", "99999999999999999999",
+                                   "1e38",       "-2147483648", "nan",        "1000000000"};
 
 void flipBits(std::string& data, Random& random)
 {
@@ -282,8 +279,8 @@ void flipBits(std::string& data, Random& random)
 void truncate(std::string& data, Random& random)
 {
     // Short prefixes test the headers; the rest cut objects and arrays in half.
-    const std::size_t length = random.below(4) == 0 ? random.below(std::min<std::size_t>(data.size(), 64))
-                                                    : random.below(data.size());
+    const std::size_t length =
+        random.below(4) == 0 ? random.below(std::min<std::size_t>(data.size(), 64)) : random.below(data.size());
     data.resize(length);
 }
 
@@ -323,8 +320,8 @@ void hugeCounts(std::string& data, Random& random)
     const std::size_t fields = 1 + random.below(3);
     for (std::size_t k = 0; k < fields; ++k)
     {
-        const std::size_t at = !small.empty() && random.below(2) == 0 ? small[random.below(small.size())]
-                                                                      : random.below(data.size() - 3);
+        const std::size_t at =
+            !small.empty() && random.below(2) == 0 ? small[random.below(small.size())] : random.below(data.size() - 3);
         const std::uint32_t value = kHugeValues[random.below(std::size(kHugeValues))];
         std::memcpy(&data[at], &value, 4);
     }
@@ -401,7 +398,8 @@ bool cycle(std::string& data, const std::string& format, Random& random)
         if (open == std::string::npos) return false;
         std::string type = data.substr(typeStart == std::string::npos ? 0 : typeStart + 1,
                                        open - (typeStart == std::string::npos ? 0 : typeStart + 1));
-        type.erase(std::remove_if(type.begin(), type.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+        type.erase(std::remove_if(type.begin(), type.end(),
+                                  [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
                    type.end());
         if (type.empty()) type = "Group";
         data.insert(end + 1, type + " {\n  Use " + name + "\n}\n");

@@ -51,8 +51,12 @@ osg::Geometry* tile(float x0, float y0, int cells, float size)
         for (int i = 0; i < cells; ++i)
         {
             const unsigned int a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
-            triangles->push_back(a); triangles->push_back(b); triangles->push_back(c);
-            triangles->push_back(a); triangles->push_back(c); triangles->push_back(d);
+            triangles->push_back(a);
+            triangles->push_back(b);
+            triangles->push_back(c);
+            triangles->push_back(a);
+            triangles->push_back(c);
+            triangles->push_back(d);
         }
     osg::Geometry* geometry = new osg::Geometry;
     geometry->setVertexArray(vertices.get());

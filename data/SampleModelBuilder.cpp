@@ -26,7 +26,8 @@ float lattice(int x, int y, int period, std::uint32_t seed)
 {
     x = ((x % period) + period) % period;
     y = ((y % period) + period) % period;
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xffffu) / 65535.0f;
@@ -85,23 +86,25 @@ void put(osg::Image& image, int x, int y, float r, float g, float b)
 class MeshBuilder
 {
 public:
-    MeshBuilder()
-        : _vertices(new osg::Vec3Array), _normals(new osg::Vec3Array), _texCoords(new osg::Vec2Array)
-    {
-    }
+    MeshBuilder() : _vertices(new osg::Vec3Array), _normals(new osg::Vec3Array), _texCoords(new osg::Vec2Array) {}
 
-    void triangle(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c, const osg::Vec3& na,
-                  const osg::Vec3& nb, const osg::Vec3& nc, const osg::Vec2& ta, const osg::Vec2& tb,
-                  const osg::Vec2& tc)
+    void triangle(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c, const osg::Vec3& na, const osg::Vec3& nb,
+                  const osg::Vec3& nc, const osg::Vec2& ta, const osg::Vec2& tb, const osg::Vec2& tc)
     {
-        _vertices->push_back(a); _vertices->push_back(b); _vertices->push_back(c);
-        _normals->push_back(na); _normals->push_back(nb); _normals->push_back(nc);
-        _texCoords->push_back(ta); _texCoords->push_back(tb); _texCoords->push_back(tc);
+        _vertices->push_back(a);
+        _vertices->push_back(b);
+        _vertices->push_back(c);
+        _normals->push_back(na);
+        _normals->push_back(nb);
+        _normals->push_back(nc);
+        _texCoords->push_back(ta);
+        _texCoords->push_back(tb);
+        _texCoords->push_back(tc);
     }
 
     /** A flat quad a-b-c-d, counter-clockwise seen from the side its normal points to. */
-    void quad(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c, const osg::Vec3& d,
-              const osg::Vec2& ta, const osg::Vec2& tb, const osg::Vec2& tc, const osg::Vec2& td)
+    void quad(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c, const osg::Vec3& d, const osg::Vec2& ta,
+              const osg::Vec2& tb, const osg::Vec2& tc, const osg::Vec2& td)
     {
         osg::Vec3 n = (b - a) ^ (c - a);
         n.normalize();
@@ -268,8 +271,8 @@ osg::ref_ptr<osg::Image> SampleModelBuilder::makeWaterImage(int size)
     return image;
 }
 
-osg::Node* SampleModelBuilder::box(const osg::Vec3& lo, const osg::Vec3& hi, osg::StateSet* state,
-                                   float tpm, const std::string& name)
+osg::Node* SampleModelBuilder::box(const osg::Vec3& lo, const osg::Vec3& hi, osg::StateSet* state, float tpm,
+                                   const std::string& name)
 {
     MeshBuilder mesh;
     const float sx = (hi.x() - lo.x()) * tpm, sy = (hi.y() - lo.y()) * tpm, sz = (hi.z() - lo.z()) * tpm;
@@ -357,12 +360,15 @@ osg::ref_ptr<osg::Group> SampleModelBuilder::build()
 
     osg::Group* walls = new osg::Group;
     walls->setName("Walls");
-    walls->addChild(box({-half - wall, half, 0}, {half + wall, half + wall, wallHeight}, _bricks.get(), 0.5f, "North wall"));
+    walls->addChild(
+        box({-half - wall, half, 0}, {half + wall, half + wall, wallHeight}, _bricks.get(), 0.5f, "North wall"));
     walls->addChild(box({half, -half, 0}, {half + wall, half, wallHeight}, _bricks.get(), 0.5f, "East wall"));
     walls->addChild(box({-half - wall, -half, 0}, {-half, half, wallHeight}, _bricks.get(), 0.5f, "West wall"));
     // The south wall has a gate in its middle.
-    walls->addChild(box({-half - wall, -half - wall, 0}, {-1.5f, -half, wallHeight}, _bricks.get(), 0.5f, "South wall west"));
-    walls->addChild(box({1.5f, -half - wall, 0}, {half + wall, -half, wallHeight}, _bricks.get(), 0.5f, "South wall east"));
+    walls->addChild(
+        box({-half - wall, -half - wall, 0}, {-1.5f, -half, wallHeight}, _bricks.get(), 0.5f, "South wall west"));
+    walls->addChild(
+        box({1.5f, -half - wall, 0}, {half + wall, -half, wallHeight}, _bricks.get(), 0.5f, "South wall east"));
     walls->addChild(box({-1.5f, -half - wall, 2.4f}, {1.5f, -half, wallHeight}, _bricks.get(), 0.5f, "Gate lintel"));
     root->addChild(walls);
 
@@ -382,9 +388,11 @@ osg::ref_ptr<osg::Group> SampleModelBuilder::build()
     {
         const osg::Vec3 at(spots[i][0], spots[i][1], 0);
         const std::string name = "Column " + std::to_string(i + 1);
-        columns->addChild(box(at + osg::Vec3(-0.45f, -0.45f, 0), at + osg::Vec3(0.45f, 0.45f, 0.3f), _stone.get(), 1.0f, name + " plinth"));
+        columns->addChild(box(at + osg::Vec3(-0.45f, -0.45f, 0), at + osg::Vec3(0.45f, 0.45f, 0.3f), _stone.get(), 1.0f,
+                              name + " plinth"));
         columns->addChild(cylinder(at + osg::Vec3(0, 0, 0.3f), 0.3f, 0.26f, 3.0f, 24, _stone.get(), 1.0f, name));
-        columns->addChild(box(at + osg::Vec3(-0.4f, -0.4f, 3.3f), at + osg::Vec3(0.4f, 0.4f, 3.5f), _stone.get(), 1.0f, name + " capital"));
+        columns->addChild(box(at + osg::Vec3(-0.4f, -0.4f, 3.3f), at + osg::Vec3(0.4f, 0.4f, 3.5f), _stone.get(), 1.0f,
+                              name + " capital"));
     }
     root->addChild(columns);
 
@@ -415,10 +423,14 @@ osg::ref_ptr<osg::Group> SampleModelBuilder::build()
     {
         const osg::Vec3 at(treeSpots[i][0], treeSpots[i][1], 0);
         const std::string name = "Tree " + std::to_string(i + 1);
-        trees->addChild(box(at + osg::Vec3(-0.8f, -0.8f, 0), at + osg::Vec3(0.8f, 0.8f, 0.5f), _bricks.get(), 1.0f, name + " planter"));
-        trees->addChild(cylinder(at + osg::Vec3(0, 0, 0.5f), 0.18f, 0.12f, 1.6f, 12, _bark.get(), 2.0f, name + " trunk"));
-        trees->addChild(cylinder(at + osg::Vec3(0, 0, 1.6f), 1.3f, 0.0f, 2.2f, 20, _leaves.get(), 1.0f, name + " crown low"));
-        trees->addChild(cylinder(at + osg::Vec3(0, 0, 2.8f), 0.9f, 0.0f, 1.8f, 20, _leaves.get(), 1.0f, name + " crown high"));
+        trees->addChild(box(at + osg::Vec3(-0.8f, -0.8f, 0), at + osg::Vec3(0.8f, 0.8f, 0.5f), _bricks.get(), 1.0f,
+                            name + " planter"));
+        trees->addChild(
+            cylinder(at + osg::Vec3(0, 0, 0.5f), 0.18f, 0.12f, 1.6f, 12, _bark.get(), 2.0f, name + " trunk"));
+        trees->addChild(
+            cylinder(at + osg::Vec3(0, 0, 1.6f), 1.3f, 0.0f, 2.2f, 20, _leaves.get(), 1.0f, name + " crown low"));
+        trees->addChild(
+            cylinder(at + osg::Vec3(0, 0, 2.8f), 0.9f, 0.0f, 1.8f, 20, _leaves.get(), 1.0f, name + " crown high"));
     }
     root->addChild(trees);
     // The model opens inside the gate, looking across the fountain at a standing eye height.

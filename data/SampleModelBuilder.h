@@ -36,8 +36,8 @@ private:
 
     /** An axis-aligned box from its lower corner to its upper corner; texture coordinates run
         `texturesPerMetre` repeats per metre on every face. */
-    osg::Node* box(const osg::Vec3& lower, const osg::Vec3& upper, osg::StateSet* state,
-                   float texturesPerMetre, const std::string& name);
+    osg::Node* box(const osg::Vec3& lower, const osg::Vec3& upper, osg::StateSet* state, float texturesPerMetre,
+                   const std::string& name);
     /** An upright cylinder (or a cone when `topRadius` is 0) standing on `base`, with caps. */
     osg::Node* cylinder(const osg::Vec3& base, float radius, float topRadius, float height, int segments,
                         osg::StateSet* state, float texturesPerMetre, const std::string& name);

@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     read.getNode()->accept(counter);
     if (counter.textures == 0 || counter.withPixels != counter.textures)
     {
-        std::cerr << "peram-sample: " << path << " has " << counter.textures << " textures, only "
-                  << counter.withPixels << " with their pixels" << std::endl;
+        std::cerr << "peram-sample: " << path << " has " << counter.textures << " textures, only " << counter.withPixels
+                  << " with their pixels" << std::endl;
         return 1;
     }
     return 0;

@@ -70,11 +70,12 @@ void FrameBenchmark::installFromEnvironment(MainFrame* frame)
         m->done = true;
         const double seconds = osg::Timer::instance()->delta_s(m->startTick, osg::Timer::instance()->tick());
         const double cpu = cpuSeconds() - m->startCpu;
-        std::fprintf(stderr,
-                     "peram-bench frames=%lu seconds=%.3f fps=%.2f frame_ms=%.3f cpu_seconds=%.3f cpu_ms_per_frame=%.3f "
-                     "cpu_share=%.3f cap=%s samples=%d\n",
-                     counted, seconds, counted / seconds, 1000.0 * seconds / counted, cpu, 1000.0 * cpu / counted,
-                     cpu / seconds, m->capOn ? "on" : "off", canvasSamples(frame));
+        std::fprintf(
+            stderr,
+            "peram-bench frames=%lu seconds=%.3f fps=%.2f frame_ms=%.3f cpu_seconds=%.3f cpu_ms_per_frame=%.3f "
+            "cpu_share=%.3f cap=%s samples=%d\n",
+            counted, seconds, counted / seconds, 1000.0 * seconds / counted, cpu, 1000.0 * cpu / counted, cpu / seconds,
+            m->capOn ? "on" : "off", canvasSamples(frame));
         std::fflush(stderr);
         frame->Close(true);
     });

@@ -41,9 +41,7 @@ std::vector<int> OSGCanvas::attributeList(bool multisample)
 OSGCanvas::OSGCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                      const wxString& name, const int* attributes)
     : wxGLCanvas(parent, id, attributes, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name),
-      _savedCursor(wxCURSOR_ARROW),
-      _initialWidth(size.GetWidth()),
-      _initialHeight(size.GetHeight())
+      _savedCursor(wxCURSOR_ARROW), _initialWidth(size.GetWidth()), _initialHeight(size.GetHeight())
 {
     // The toolkit on this platform has no canvas constructor that makes its own context.
     _context = new wxGLContext(this);
@@ -170,8 +168,8 @@ void OSGCanvas::releaseHeldKeysUnlessFocused()
 void OSGCanvas::onMouseDown(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseButtonPress(static_cast<float>(event.GetX()), static_cast<float>(event.GetY()),
-                                                       event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseButtonPress(static_cast<float>(event.GetX()),
+                                                       static_cast<float>(event.GetY()), event.GetButton());
 }
 
 void OSGCanvas::onMouseDoubleClick(wxMouseEvent& event)

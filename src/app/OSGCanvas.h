@@ -13,8 +13,8 @@ class GraphicsWindowWX;
 class OSGCanvas : public wxGLCanvas
 {
 public:
-    OSGCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-              const wxString& name, const int* attributes);
+    OSGCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name,
+              const int* attributes);
     ~OSGCanvas() override;
 
     /** The OpenGL attribute list: double-buffered RGBA, 8-bit depth and stencil, and 4 samples

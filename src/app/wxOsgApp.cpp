@@ -29,10 +29,7 @@ bool onInitReached = false;
 
 bool wxOsgApp::toolkitStarted() { return onInitReached; }
 
-void wxOsgApp::setRawArguments(int argc, char** argv)
-{
-    rawArguments().assign(argv, argv + argc);
-}
+void wxOsgApp::setRawArguments(int argc, char** argv) { rawArguments().assign(argv, argv + argc); }
 
 std::vector<std::string> wxOsgApp::argumentsAsUtf8() const
 {

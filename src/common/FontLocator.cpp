@@ -13,11 +13,13 @@
 #include <system_error>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string lowerCase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -34,8 +36,11 @@ const std::map<std::string, std::vector<std::string>>& substitutes()
         {"arialbi.ttf", {"LiberationSans-BoldItalic.ttf", "DejaVuSans-BoldOblique.ttf"}},
         {"arialn.ttf", {"LiberationSansNarrow-Regular.ttf", "NimbusSansNarrow-Regular.otf", "DejaVuSansCondensed.ttf"}},
         {"arialnb.ttf", {"LiberationSansNarrow-Bold.ttf", "NimbusSansNarrow-Bold.otf", "DejaVuSansCondensed-Bold.ttf"}},
-        {"arialni.ttf", {"LiberationSansNarrow-Italic.ttf", "NimbusSansNarrow-Oblique.otf", "DejaVuSansCondensed-Oblique.ttf"}},
-        {"arialnbi.ttf", {"LiberationSansNarrow-BoldItalic.ttf", "NimbusSansNarrow-BoldOblique.otf", "DejaVuSansCondensed-BoldOblique.ttf"}},
+        {"arialni.ttf",
+         {"LiberationSansNarrow-Italic.ttf", "NimbusSansNarrow-Oblique.otf", "DejaVuSansCondensed-Oblique.ttf"}},
+        {"arialnbi.ttf",
+         {"LiberationSansNarrow-BoldItalic.ttf", "NimbusSansNarrow-BoldOblique.otf",
+          "DejaVuSansCondensed-BoldOblique.ttf"}},
         {"gothic.ttf", {"URWGothic-Book.otf", "DejaVuSans.ttf"}},
         {"gothicb.ttf", {"URWGothic-Demi.otf", "DejaVuSans-Bold.ttf"}},
         {"gothici.ttf", {"URWGothic-BookOblique.otf", "DejaVuSans-Oblique.ttf"}},
@@ -164,10 +169,10 @@ public:
         return osgDB::ReadFileCallback::readObject(filename, options);
     }
 
-#define PERAM_FORWARD_READ(NAME)                                                                                  \
-    osgDB::ReaderWriter::ReadResult NAME(const std::string& filename, const osgDB::Options* options) override      \
-    {                                                                                                             \
-        return _previous ? _previous->NAME(filename, options) : osgDB::ReadFileCallback::NAME(filename, options); \
+#define PERAM_FORWARD_READ(NAME)                                                                                       \
+    osgDB::ReaderWriter::ReadResult NAME(const std::string& filename, const osgDB::Options* options) override          \
+    {                                                                                                                  \
+        return _previous ? _previous->NAME(filename, options) : osgDB::ReadFileCallback::NAME(filename, options);      \
     }
     PERAM_FORWARD_READ(readImage)
     PERAM_FORWARD_READ(readHeightField)

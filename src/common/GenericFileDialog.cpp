@@ -100,8 +100,8 @@ void GenericFileDialog::create(const std::string& wildcard, FileDialogType type)
     case FILE_DIALOG_SAVE_VIDEO: style = wxFD_SAVE; break;
     }
     _dialog = new wxFileDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxGetTranslation(wxString(title(type))),
-                               wxEmptyString, wxEmptyString, toWx(adaptWildcard(wildcard)), style,
-                               wxDefaultPosition, wxDefaultSize, "filedlg");
+                               wxEmptyString, wxEmptyString, toWx(adaptWildcard(wildcard)), style, wxDefaultPosition,
+                               wxDefaultSize, "filedlg");
 }
 
 bool GenericFileDialog::show()

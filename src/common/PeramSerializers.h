@@ -38,8 +38,7 @@ namespace detail
 {
 // The setter is called through a copy of the member pointer: calling through the member
 // itself draws a false "may be used uninitialized" from GCC in sanitizer builds.
-template <typename C, typename S, typename V>
-inline void callSetter(C& object, S setter, const V& value)
+template <typename C, typename S, typename V> inline void callSetter(C& object, S setter, const V& value)
 {
     (object.*setter)(value);
 }
@@ -81,8 +80,7 @@ bool readByDefaultRule(osgDB::InputStream& is, C& object, S setter, const V& def
 } // namespace detail
 
 /** A property passed by value (bool, int, unsigned int, float, double). */
-template <typename C, typename P>
-class PropByValSerializer : public osgDB::PropByValSerializer<C, P>
+template <typename C, typename P> class PropByValSerializer : public osgDB::PropByValSerializer<C, P>
 {
 public:
     typedef osgDB::PropByValSerializer<C, P> Base;
@@ -100,8 +98,7 @@ public:
 };
 
 /** A property passed by constant reference (vectors, quaternions, matrices). */
-template <typename C, typename P>
-class PropByRefSerializer : public osgDB::PropByRefSerializer<C, P>
+template <typename C, typename P> class PropByRefSerializer : public osgDB::PropByRefSerializer<C, P>
 {
 public:
     typedef osgDB::PropByRefSerializer<C, P> Base;
@@ -117,8 +114,7 @@ public:
 /** A narrow (UTF-8) string property. Unlike the library's ASCII reader, a stored empty string
     that was found is set: it was written because it differs from the default. A stored string
     that is not UTF-8 comes from a file written on Windows and is read as Windows-1252. */
-template <typename C>
-class StringSerializer : public osgDB::StringSerializer<C>
+template <typename C> class StringSerializer : public osgDB::StringSerializer<C>
 {
 public:
     typedef osgDB::StringSerializer<C> Base;
@@ -126,17 +122,16 @@ public:
 
     bool read(osgDB::InputStream& is, osg::Object& obj) override
     {
-        return detail::readByDefaultRule(is, OBJECT_CAST<C&>(obj), Base::_setter, Base::ParentType::_defaultValue,
-                                         Base::ParentType::_name,
-                                         [&](std::string& value) { is.readWrappedString(value); },
-                                         [](std::string& value) { value = textdecoding::toUtf8FromStored(value); });
+        return detail::readByDefaultRule(
+            is, OBJECT_CAST<C&>(obj), Base::_setter, Base::ParentType::_defaultValue, Base::ParentType::_name,
+            [&](std::string& value) { is.readWrappedString(value); },
+            [](std::string& value) { value = textdecoding::toUtf8FromStored(value); });
     }
 };
 
 /** An enumeration property. A stored number or name that is not one of the enumerators is
     ignored (the object keeps its value) rather than cast into an invalid enumerator. */
-template <typename C, typename P, typename B>
-class EnumSerializer : public osgDB::EnumSerializer<C, P, B>
+template <typename C, typename P, typename B> class EnumSerializer : public osgDB::EnumSerializer<C, P, B>
 {
 public:
     typedef osgDB::EnumSerializer<C, P, B> Base;
@@ -151,7 +146,8 @@ public:
             is >> value;
             if (is.getException()) return false;
             if (!isKnown(value)) return true;
-            if (static_cast<P>(value) != Base::ParentType::_defaultValue) detail::callSetter(object, Base::_setter, static_cast<P>(value));
+            if (static_cast<P>(value) != Base::ParentType::_defaultValue)
+                detail::callSetter(object, Base::_setter, static_cast<P>(value));
         }
         else if (is.matchString(Base::ParentType::_name))
         {
@@ -176,8 +172,7 @@ private:
 
 /** An object property: a flag whether an object follows, then the object. A stored object
     is set only when it was read and has the right type. */
-template <typename C, typename P>
-class ObjectSerializer : public osgDB::ObjectSerializer<C, P>
+template <typename C, typename P> class ObjectSerializer : public osgDB::ObjectSerializer<C, P>
 {
 public:
     typedef osgDB::ObjectSerializer<C, P> Base;
@@ -213,8 +208,7 @@ public:
 
 /** A property with its own layout: the library's rule (a flag in the binary stream, the
     name in the ASCII stream, then the reader) already sets only what was written. */
-template <typename C>
-class UserSerializer : public osgDB::UserSerializer<C>
+template <typename C> class UserSerializer : public osgDB::UserSerializer<C>
 {
 public:
     typedef osgDB::UserSerializer<C> Base;
@@ -238,15 +232,15 @@ public:
 
 } // namespace peram
 
-#define PERAM_ADD_VALUE_SERIALIZER_(PROP, TYPE, DEF, RW) \
-    wrapper->addSerializer(new peram::PropByValSerializer<MyClass, TYPE>(#PROP, DEF, &MyClass::get##PROP, \
-                                                                         &MyClass::set##PROP), \
-                           osgDB::BaseSerializer::RW)
+#define PERAM_ADD_VALUE_SERIALIZER_(PROP, TYPE, DEF, RW)                                                               \
+    wrapper->addSerializer(                                                                                            \
+        new peram::PropByValSerializer<MyClass, TYPE>(#PROP, DEF, &MyClass::get##PROP, &MyClass::set##PROP),           \
+        osgDB::BaseSerializer::RW)
 
-#define PERAM_ADD_REF_SERIALIZER_(PROP, TYPE, DEF, RW) \
-    wrapper->addSerializer(new peram::PropByRefSerializer<MyClass, TYPE>(#PROP, DEF, &MyClass::get##PROP, \
-                                                                         &MyClass::set##PROP), \
-                           osgDB::BaseSerializer::RW)
+#define PERAM_ADD_REF_SERIALIZER_(PROP, TYPE, DEF, RW)                                                                 \
+    wrapper->addSerializer(                                                                                            \
+        new peram::PropByRefSerializer<MyClass, TYPE>(#PROP, DEF, &MyClass::get##PROP, &MyClass::set##PROP),           \
+        osgDB::BaseSerializer::RW)
 
 #define PERAM_ADD_BOOL_SERIALIZER(PROP, DEF) PERAM_ADD_VALUE_SERIALIZER_(PROP, bool, DEF, RW_BOOL)
 #define PERAM_ADD_INT_SERIALIZER(PROP, DEF) PERAM_ADD_VALUE_SERIALIZER_(PROP, int, DEF, RW_INT)
@@ -264,32 +258,32 @@ public:
 #define PERAM_ADD_MATRIXF_SERIALIZER(PROP, DEF) PERAM_ADD_REF_SERIALIZER_(PROP, osg::Matrixf, DEF, RW_MATRIXF)
 #define PERAM_ADD_MATRIXD_SERIALIZER(PROP, DEF) PERAM_ADD_REF_SERIALIZER_(PROP, osg::Matrixd, DEF, RW_MATRIXD)
 
-#define PERAM_ADD_STRING_SERIALIZER(PROP, DEF) \
+#define PERAM_ADD_STRING_SERIALIZER(PROP, DEF)                                                                         \
     wrapper->addSerializer(new peram::StringSerializer<MyClass>(#PROP, DEF, &MyClass::get##PROP, &MyClass::set##PROP), \
                            osgDB::BaseSerializer::RW_STRING)
 
-#define PERAM_ADD_OBJECT_SERIALIZER(PROP, TYPE, DEF) \
-    wrapper->addSerializer(new peram::ObjectSerializer<MyClass, TYPE>(#PROP, DEF, &MyClass::get##PROP, \
-                                                                      &MyClass::set##PROP), \
-                           osgDB::BaseSerializer::RW_OBJECT)
+#define PERAM_ADD_OBJECT_SERIALIZER(PROP, TYPE, DEF)                                                                   \
+    wrapper->addSerializer(                                                                                            \
+        new peram::ObjectSerializer<MyClass, TYPE>(#PROP, DEF, &MyClass::get##PROP, &MyClass::set##PROP),              \
+        osgDB::BaseSerializer::RW_OBJECT)
 
 /** Needs the static functions check##PROP, read##PROP and write##PROP, as the library's. */
-#define PERAM_ADD_USER_SERIALIZER(PROP) \
-    wrapper->addSerializer(new peram::UserSerializer<MyClass>(#PROP, &check##PROP, &read##PROP, &write##PROP), \
+#define PERAM_ADD_USER_SERIALIZER(PROP)                                                                                \
+    wrapper->addSerializer(new peram::UserSerializer<MyClass>(#PROP, &check##PROP, &read##PROP, &write##PROP),         \
                            osgDB::BaseSerializer::RW_USER)
 
 /** Enumerations: PERAM_BEGIN_ENUM_SERIALIZER(PROP, DEF), then the library's ADD_ENUM_VALUE(VALUE)
     for each enumerator and its END_ENUM_SERIALIZER(). The getter returns MyClass::PROP. */
-#define PERAM_BEGIN_ENUM_SERIALIZER(PROP, DEF) \
-    { \
-        typedef peram::EnumSerializer<MyClass, MyClass::PROP, void> MySerializer; \
-        osg::ref_ptr<MySerializer> serializer = \
+#define PERAM_BEGIN_ENUM_SERIALIZER(PROP, DEF)                                                                         \
+    {                                                                                                                  \
+        typedef peram::EnumSerializer<MyClass, MyClass::PROP, void> MySerializer;                                      \
+        osg::ref_ptr<MySerializer> serializer =                                                                        \
             new MySerializer(#PROP, MyClass::DEF, &MyClass::get##PROP, &MyClass::set##PROP)
 
 /** An enumeration whose type is named apart from the property (TYPE), as the library's
     BEGIN_ENUM_SERIALIZER2. */
-#define PERAM_BEGIN_ENUM_SERIALIZER2(PROP, TYPE, DEF) \
-    { \
-        typedef peram::EnumSerializer<MyClass, TYPE, void> MySerializer; \
-        osg::ref_ptr<MySerializer> serializer = \
+#define PERAM_BEGIN_ENUM_SERIALIZER2(PROP, TYPE, DEF)                                                                  \
+    {                                                                                                                  \
+        typedef peram::EnumSerializer<MyClass, TYPE, void> MySerializer;                                               \
+        osg::ref_ptr<MySerializer> serializer =                                                                        \
             new MySerializer(#PROP, MyClass::DEF, &MyClass::get##PROP, &MyClass::set##PROP)

@@ -21,15 +21,9 @@ std::string nameOf(const std::string& text)
 }
 }
 
-StderrNotifyHandler::StderrNotifyHandler(std::FILE* out) : _out(out)
-{
-    _recent.reserve(RECENT_MESSAGES);
-}
+StderrNotifyHandler::StderrNotifyHandler(std::FILE* out) : _out(out) { _recent.reserve(RECENT_MESSAGES); }
 
-StderrNotifyHandler::~StderrNotifyHandler()
-{
-    flush();
-}
+StderrNotifyHandler::~StderrNotifyHandler() { flush(); }
 
 void StderrNotifyHandler::notify(osg::NotifySeverity, const char* message)
 {

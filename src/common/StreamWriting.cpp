@@ -24,13 +24,9 @@ osg::ref_ptr<osgDB::Options> copyOf(const osgDB::Options* base)
     return static_cast<osgDB::Options*>(base->clone(osg::CopyOp::SHALLOW_COPY));
 }
 
-osgDB::ReaderWriter* streamPlugin()
-{
-    return osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
-}
+osgDB::ReaderWriter* streamPlugin() { return osgDB::Registry::instance()->getReaderWriterForExtension("osgb"); }
 
-template <typename Write>
-bool guardedWrite(std::ostream& out, Write write)
+template <typename Write> bool guardedWrite(std::ostream& out, Write write)
 {
     bool written = false;
     try
@@ -70,7 +66,8 @@ bool writeNodeStream(const osg::Node& node, std::ostream& out, bool ascii)
 {
     osgDB::ReaderWriter* rw = streamPlugin();
     if (!rw) return false;
-    osg::ref_ptr<osgDB::Options> options = ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
+    osg::ref_ptr<osgDB::Options> options =
+        ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
     return guardedWrite(out, [&] { return rw->writeNode(node, out, options.get()); });
 }
 
@@ -78,6 +75,7 @@ bool writeObjectStream(const osg::Object& object, std::ostream& out, bool ascii)
 {
     osgDB::ReaderWriter* rw = streamPlugin();
     if (!rw) return false;
-    osg::ref_ptr<osgDB::Options> options = ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
+    osg::ref_ptr<osgDB::Options> options =
+        ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
     return guardedWrite(out, [&] { return rw->writeObject(object, out, options.get()); });
 }

@@ -26,5 +26,6 @@ public:
 
 private:
     bool _active = false;
-    struct rlimit _previous {};
+    struct rlimit _previous
+    {};
 };

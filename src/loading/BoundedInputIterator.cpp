@@ -36,19 +36,37 @@ unsigned int legacyArrayElementBytes(int type)
 {
     switch (type)
     {
-    case osgDB::ID_BYTE_ARRAY: case osgDB::ID_UBYTE_ARRAY: return 1;
-    case osgDB::ID_SHORT_ARRAY: case osgDB::ID_USHORT_ARRAY: case osgDB::ID_VEC2B_ARRAY:
+    case osgDB::ID_BYTE_ARRAY:
+    case osgDB::ID_UBYTE_ARRAY: return 1;
+    case osgDB::ID_SHORT_ARRAY:
+    case osgDB::ID_USHORT_ARRAY:
+    case osgDB::ID_VEC2B_ARRAY:
     case osgDB::ID_VEC2UB_ARRAY: return 2;
-    case osgDB::ID_VEC3B_ARRAY: case osgDB::ID_VEC3UB_ARRAY: return 3;
-    case osgDB::ID_INT_ARRAY: case osgDB::ID_UINT_ARRAY: case osgDB::ID_FLOAT_ARRAY:
-    case osgDB::ID_VEC4B_ARRAY: case osgDB::ID_VEC4UB_ARRAY: case osgDB::ID_VEC2S_ARRAY:
+    case osgDB::ID_VEC3B_ARRAY:
+    case osgDB::ID_VEC3UB_ARRAY: return 3;
+    case osgDB::ID_INT_ARRAY:
+    case osgDB::ID_UINT_ARRAY:
+    case osgDB::ID_FLOAT_ARRAY:
+    case osgDB::ID_VEC4B_ARRAY:
+    case osgDB::ID_VEC4UB_ARRAY:
+    case osgDB::ID_VEC2S_ARRAY:
     case osgDB::ID_VEC2US_ARRAY: return 4;
-    case osgDB::ID_VEC3S_ARRAY: case osgDB::ID_VEC3US_ARRAY: return 6;
-    case osgDB::ID_DOUBLE_ARRAY: case osgDB::ID_VEC4S_ARRAY: case osgDB::ID_VEC4US_ARRAY:
-    case osgDB::ID_VEC2_ARRAY: case osgDB::ID_VEC2I_ARRAY: case osgDB::ID_VEC2UI_ARRAY:
-    case osgDB::ID_UINT64_ARRAY: case osgDB::ID_INT64_ARRAY: return 8;
-    case osgDB::ID_VEC3_ARRAY: case osgDB::ID_VEC3I_ARRAY: case osgDB::ID_VEC3UI_ARRAY: return 12;
-    case osgDB::ID_VEC4_ARRAY: case osgDB::ID_VEC4I_ARRAY: case osgDB::ID_VEC4UI_ARRAY:
+    case osgDB::ID_VEC3S_ARRAY:
+    case osgDB::ID_VEC3US_ARRAY: return 6;
+    case osgDB::ID_DOUBLE_ARRAY:
+    case osgDB::ID_VEC4S_ARRAY:
+    case osgDB::ID_VEC4US_ARRAY:
+    case osgDB::ID_VEC2_ARRAY:
+    case osgDB::ID_VEC2I_ARRAY:
+    case osgDB::ID_VEC2UI_ARRAY:
+    case osgDB::ID_UINT64_ARRAY:
+    case osgDB::ID_INT64_ARRAY: return 8;
+    case osgDB::ID_VEC3_ARRAY:
+    case osgDB::ID_VEC3I_ARRAY:
+    case osgDB::ID_VEC3UI_ARRAY: return 12;
+    case osgDB::ID_VEC4_ARRAY:
+    case osgDB::ID_VEC4I_ARRAY:
+    case osgDB::ID_VEC4UI_ARRAY:
     case osgDB::ID_VEC2D_ARRAY: return 16;
     case osgDB::ID_VEC3D_ARRAY: return 24;
     case osgDB::ID_VEC4D_ARRAY: return 32;
@@ -69,10 +87,7 @@ BoundedInputIterator* BoundedInputIterator::activeFor(const osgDB::InputStream& 
     return t_activeStream == &is ? t_activeIterator : nullptr;
 }
 
-bool BoundedInputIterator::readingOnThisThread()
-{
-    return t_activeIterator != nullptr;
-}
+bool BoundedInputIterator::readingOnThisThread() { return t_activeIterator != nullptr; }
 
 BoundedInputIterator::Activation::Activation(const osgDB::InputStream& is, BoundedInputIterator& iterator)
     : _previousStream(t_activeStream), _previousIterator(t_activeIterator)
@@ -97,8 +112,7 @@ void BoundedInputIterator::need(std::size_t size) const
 {
     // The InputStream records its own errors without stopping; stop at the first one instead of
     // reading on with values that no longer mean anything.
-    if (_inputStream && _inputStream->getException())
-        throw BoundedReadError(_inputStream->getException()->getError());
+    if (_inputStream && _inputStream->getException()) throw BoundedReadError(_inputStream->getException()->getError());
     if (size > _data.size() - _pos) fail("the stream ends early");
 }
 
@@ -130,7 +144,8 @@ void BoundedInputIterator::readComponents(void* target, std::size_t size, unsign
     if (_byteSwap && componentBytes > 1)
     {
         char* bytes = static_cast<char*>(target);
-        for (std::size_t i = 0; i + componentBytes <= size; i += componentBytes) osg::swapBytes(bytes + i, componentBytes);
+        for (std::size_t i = 0; i + componentBytes <= size; i += componentBytes)
+            osg::swapBytes(bytes + i, componentBytes);
     }
 }
 

@@ -48,7 +48,9 @@ struct TextureAccess : osg::Texture
 {
     static long long wrap(const osg::Texture& t, int i)
     {
-        return stored(i == 0 ? t.*(&TextureAccess::_wrap_s) : i == 1 ? t.*(&TextureAccess::_wrap_t) : t.*(&TextureAccess::_wrap_r));
+        return stored(i == 0   ? t.*(&TextureAccess::_wrap_s)
+                      : i == 1 ? t.*(&TextureAccess::_wrap_t)
+                               : t.*(&TextureAccess::_wrap_r));
     }
     static long long minFilter(const osg::Texture& t) { return stored(t.*(&TextureAccess::_min_filter)); }
     static long long magFilter(const osg::Texture& t) { return stored(t.*(&TextureAccess::_mag_filter)); }
@@ -94,22 +96,56 @@ bool glCompareFunction(long long f) { return within(f, GL_NEVER, GL_ALWAYS); }
 
 bool glBlendFactor(long long f)
 {
-    return oneOf(f, {GL_ZERO, GL_ONE, GL_SRC1_ALPHA, GL_SRC1_COLOR, GL_ONE_MINUS_SRC1_COLOR, GL_ONE_MINUS_SRC1_ALPHA}) ||
+    return oneOf(f,
+                 {GL_ZERO, GL_ONE, GL_SRC1_ALPHA, GL_SRC1_COLOR, GL_ONE_MINUS_SRC1_COLOR, GL_ONE_MINUS_SRC1_ALPHA}) ||
            within(f, GL_SRC_COLOR, GL_SRC_ALPHA_SATURATE) || within(f, GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_ALPHA);
 }
 
 /** Capabilities glEnable takes in the compatibility profile the viewer draws with. */
 bool glCapability(long long mode)
 {
-    return oneOf(mode, {GL_ALPHA_TEST, GL_BLEND, GL_COLOR_LOGIC_OP, GL_COLOR_MATERIAL, GL_CULL_FACE, GL_DEPTH_TEST,
-                        GL_DITHER, GL_FOG, GL_LIGHTING, GL_LINE_SMOOTH, GL_LINE_STIPPLE, GL_MULTISAMPLE, GL_NORMALIZE,
-                        GL_POINT_SMOOTH, GL_POINT_SPRITE, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
-                        GL_POLYGON_OFFSET_POINT, GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE, GL_RESCALE_NORMAL,
-                        GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE, GL_SCISSOR_TEST,
-                        GL_STENCIL_TEST, GL_VERTEX_PROGRAM_POINT_SIZE, GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_DEPTH_CLAMP,
-                        GL_FRAMEBUFFER_SRGB, GL_PRIMITIVE_RESTART, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D,
-                        GL_TEXTURE_CUBE_MAP, GL_TEXTURE_RECTANGLE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R,
-                        GL_TEXTURE_GEN_Q, GL_MAP1_VERTEX_3, GL_AUTO_NORMAL}) ||
+    return oneOf(mode, {GL_ALPHA_TEST,
+                        GL_BLEND,
+                        GL_COLOR_LOGIC_OP,
+                        GL_COLOR_MATERIAL,
+                        GL_CULL_FACE,
+                        GL_DEPTH_TEST,
+                        GL_DITHER,
+                        GL_FOG,
+                        GL_LIGHTING,
+                        GL_LINE_SMOOTH,
+                        GL_LINE_STIPPLE,
+                        GL_MULTISAMPLE,
+                        GL_NORMALIZE,
+                        GL_POINT_SMOOTH,
+                        GL_POINT_SPRITE,
+                        GL_POLYGON_OFFSET_FILL,
+                        GL_POLYGON_OFFSET_LINE,
+                        GL_POLYGON_OFFSET_POINT,
+                        GL_POLYGON_SMOOTH,
+                        GL_POLYGON_STIPPLE,
+                        GL_RESCALE_NORMAL,
+                        GL_SAMPLE_ALPHA_TO_COVERAGE,
+                        GL_SAMPLE_ALPHA_TO_ONE,
+                        GL_SAMPLE_COVERAGE,
+                        GL_SCISSOR_TEST,
+                        GL_STENCIL_TEST,
+                        GL_VERTEX_PROGRAM_POINT_SIZE,
+                        GL_TEXTURE_CUBE_MAP_SEAMLESS,
+                        GL_DEPTH_CLAMP,
+                        GL_FRAMEBUFFER_SRGB,
+                        GL_PRIMITIVE_RESTART,
+                        GL_TEXTURE_1D,
+                        GL_TEXTURE_2D,
+                        GL_TEXTURE_3D,
+                        GL_TEXTURE_CUBE_MAP,
+                        GL_TEXTURE_RECTANGLE,
+                        GL_TEXTURE_GEN_S,
+                        GL_TEXTURE_GEN_T,
+                        GL_TEXTURE_GEN_R,
+                        GL_TEXTURE_GEN_Q,
+                        GL_MAP1_VERTEX_3,
+                        GL_AUTO_NORMAL}) ||
            within(mode, GL_CLIP_PLANE0, GL_CLIP_PLANE0 + 7) || within(mode, GL_LIGHT0, GL_LIGHT0 + 7);
 }
 
@@ -130,7 +166,8 @@ bool modeValue(long long value)
 bool glPixelFormat(long long f)
 {
     return within(f, GL_COLOR_INDEX, GL_LUMINANCE_ALPHA) ||
-           oneOf(f, {GL_BGR, GL_BGRA, GL_RG, GL_RG_INTEGER, GL_DEPTH_STENCIL}) || within(f, GL_RED_INTEGER, GL_BGRA_INTEGER) ||
+           oneOf(f, {GL_BGR, GL_BGRA, GL_RG, GL_RG_INTEGER, GL_DEPTH_STENCIL}) ||
+           within(f, GL_RED_INTEGER, GL_BGRA_INTEGER) ||
            osg::Texture::isCompressedInternalFormat(static_cast<GLint>(f));
 }
 
@@ -139,14 +176,17 @@ bool glPixelType(long long t)
     return within(t, GL_BYTE, GL_HALF_FLOAT) ||
            oneOf(t, {GL_BITMAP, GL_UNSIGNED_INT_24_8, GL_UNSIGNED_INT_10F_11F_11F_REV, GL_UNSIGNED_INT_5_9_9_9_REV,
                      GL_FLOAT_32_UNSIGNED_INT_24_8_REV}) ||
-           within(t, GL_UNSIGNED_BYTE_3_3_2, GL_UNSIGNED_INT_10_10_10_2) || within(t, GL_UNSIGNED_BYTE_2_3_3_REV, GL_UNSIGNED_INT_2_10_10_10_REV);
+           within(t, GL_UNSIGNED_BYTE_3_3_2, GL_UNSIGNED_INT_10_10_10_2) ||
+           within(t, GL_UNSIGNED_BYTE_2_3_3_REV, GL_UNSIGNED_INT_2_10_10_10_REV);
 }
 
 bool glInternalFormat(long long f)
 {
     return within(f, 1, 4) || glPixelFormat(f) || within(f, GL_ALPHA4, GL_RGBA16) || within(f, GL_R8, GL_RG32UI) ||
-           within(f, GL_RGBA32F_ARB, GL_LUMINANCE_ALPHA16F_ARB) || within(f, GL_R11F_G11F_B10F, GL_COMPRESSED_SLUMINANCE_ALPHA) ||
-           within(f, GL_RGBA32UI_EXT, GL_LUMINANCE_ALPHA8I_EXT) || within(f, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT32) ||
+           within(f, GL_RGBA32F_ARB, GL_LUMINANCE_ALPHA16F_ARB) ||
+           within(f, GL_R11F_G11F_B10F, GL_COMPRESSED_SLUMINANCE_ALPHA) ||
+           within(f, GL_RGBA32UI_EXT, GL_LUMINANCE_ALPHA8I_EXT) ||
+           within(f, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT32) ||
            oneOf(f, {GL_DEPTH_COMPONENT32F, GL_DEPTH32F_STENCIL8, GL_DEPTH24_STENCIL8, GL_RGB565, GL_RGB10_A2UI}) ||
            within(f, GL_R8_SNORM, GL_RGBA16_SNORM);
 }
@@ -189,7 +229,8 @@ unsigned int stepOf(GLenum mode)
     {
     case GL_LINES: return 2;
     case GL_TRIANGLES: return 3;
-    case GL_QUADS: case GL_LINES_ADJACENCY: return 4;
+    case GL_QUADS:
+    case GL_LINES_ADJACENCY: return 4;
     case GL_TRIANGLES_ADJACENCY: return 6;
     default: return 0;
     }
@@ -209,7 +250,8 @@ std::string checkPrimitiveSet(const osg::PrimitiveSet& set, unsigned long long v
     if (const osg::DrawArrays* arrays = dynamic_cast<const osg::DrawArrays*>(&set))
     {
         if (arrays->getFirst() < 0 || arrays->getCount() < 0 ||
-            static_cast<unsigned long long>(arrays->getFirst()) + static_cast<unsigned long long>(arrays->getCount()) > vertices)
+            static_cast<unsigned long long>(arrays->getFirst()) + static_cast<unsigned long long>(arrays->getCount()) >
+                vertices)
             return "a primitive set draws vertices the mesh does not have";
         if (partialPrimitive(mode, static_cast<unsigned long long>(arrays->getCount()))) return partial;
         return std::string();
@@ -395,7 +437,8 @@ std::string checkStateSet(osg::Object& object, SceneWalk& walk)
     }
     for (const osg::StateSet::ModeList& modes : stateSet.getTextureModeList())
         for (const auto& mode : modes)
-            if (!glTextureCapability(mode.first) || !modeValue(mode.second)) return "a state has a texture mode GL does not know";
+            if (!glTextureCapability(mode.first) || !modeValue(mode.second))
+                return "a state has a texture mode GL does not know";
     for (const osg::StateSet::AttributeList& attributes : stateSet.getTextureAttributeList())
         for (const auto& attribute : attributes)
         {
@@ -415,16 +458,19 @@ std::string checkTexture(osg::Object& object, SceneWalk& walk)
 {
     osg::Texture& texture = static_cast<osg::Texture&>(object);
     for (int i = 0; i < 3; ++i)
-        if (!oneOf(TextureAccess::wrap(texture, i), {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_REPEAT, GL_MIRRORED_REPEAT}))
+        if (!oneOf(TextureAccess::wrap(texture, i),
+                   {GL_CLAMP, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER, GL_REPEAT, GL_MIRRORED_REPEAT}))
             return "a texture has a wrap mode GL does not know";
     if (!within(TextureAccess::minFilter(texture), GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR) &&
         !oneOf(TextureAccess::minFilter(texture), {GL_NEAREST, GL_LINEAR}))
         return "a texture has a filter GL does not know";
     if (!oneOf(TextureAccess::magFilter(texture), {GL_NEAREST, GL_LINEAR}))
         return "a texture has a filter GL does not know";
-    if (!within(TextureAccess::formatMode(texture), osg::Texture::USE_IMAGE_DATA_FORMAT, osg::Texture::USE_RGTC2_COMPRESSION))
+    if (!within(TextureAccess::formatMode(texture), osg::Texture::USE_IMAGE_DATA_FORMAT,
+                osg::Texture::USE_RGTC2_COMPRESSION))
         return "a texture has an unknown format mode";
-    if (TextureAccess::formatMode(texture) == osg::Texture::USE_USER_DEFINED_FORMAT && !glInternalFormat(TextureAccess::format(texture)))
+    if (TextureAccess::formatMode(texture) == osg::Texture::USE_USER_DEFINED_FORMAT &&
+        !glInternalFormat(TextureAccess::format(texture)))
         return "a texture has a format GL does not know";
     for (unsigned int i = 0; i < texture.getNumImages(); ++i)
     {
@@ -442,7 +488,8 @@ std::string checkImage(osg::Object& object, SceneWalk&)
     if (!glPixelFormat(image.getPixelFormat()) || !glPixelType(image.getDataType()) ||
         !glInternalFormat(image.getInternalTextureFormat()))
         return "an image has a format GL does not know";
-    if (image.s() <= 0 || image.t() <= 0 || image.r() <= 0 || osg::Image::computePixelSizeInBits(image.getPixelFormat(), image.getDataType()) == 0)
+    if (image.s() <= 0 || image.t() <= 0 || image.r() <= 0 ||
+        osg::Image::computePixelSizeInBits(image.getPixelFormat(), image.getDataType()) == 0)
         return "an image has an impossible size";
     return std::string();
 }
@@ -458,13 +505,15 @@ std::string checkBlendFunc(osg::Object& object, SceneWalk&)
 
 std::string checkDepth(osg::Object& object, SceneWalk&)
 {
-    if (!glCompareFunction(DepthAccess::function(static_cast<osg::Depth&>(object)))) return "a depth test GL does not know";
+    if (!glCompareFunction(DepthAccess::function(static_cast<osg::Depth&>(object))))
+        return "a depth test GL does not know";
     return std::string();
 }
 
 std::string checkAlphaFunc(osg::Object& object, SceneWalk&)
 {
-    if (!glCompareFunction(AlphaFuncAccess::function(static_cast<osg::AlphaFunc&>(object)))) return "an alpha test GL does not know";
+    if (!glCompareFunction(AlphaFuncAccess::function(static_cast<osg::AlphaFunc&>(object))))
+        return "an alpha test GL does not know";
     return std::string();
 }
 
@@ -485,7 +534,8 @@ std::string checkPolygonMode(osg::Object& object, SceneWalk&)
 
 std::string checkTexEnv(osg::Object& object, SceneWalk&)
 {
-    if (!oneOf(TexEnvAccess::mode(static_cast<osg::TexEnv&>(object)), {GL_DECAL, GL_MODULATE, GL_BLEND, GL_REPLACE, GL_ADD}))
+    if (!oneOf(TexEnvAccess::mode(static_cast<osg::TexEnv&>(object)),
+               {GL_DECAL, GL_MODULATE, GL_BLEND, GL_REPLACE, GL_ADD}))
         return "a texture environment GL does not know";
     return std::string();
 }
@@ -582,16 +632,38 @@ const std::unordered_map<std::string, std::vector<Check>>& classTable()
         {"osg::DrawElementsUShort", {}},
         {"osg::DrawElementsUInt", {}},
         // Arrays (their lengths are checked with their mesh)
-        {"osg::ByteArray", {}}, {"osg::ShortArray", {}}, {"osg::IntArray", {}}, {"osg::UByteArray", {}},
-        {"osg::UShortArray", {}}, {"osg::UIntArray", {}}, {"osg::FloatArray", {}}, {"osg::DoubleArray", {}},
-        {"osg::Vec2bArray", {}}, {"osg::Vec3bArray", {}}, {"osg::Vec4bArray", {}},
-        {"osg::Vec2ubArray", {}}, {"osg::Vec3ubArray", {}}, {"osg::Vec4ubArray", {}},
-        {"osg::Vec2sArray", {}}, {"osg::Vec3sArray", {}}, {"osg::Vec4sArray", {}},
-        {"osg::Vec2usArray", {}}, {"osg::Vec3usArray", {}}, {"osg::Vec4usArray", {}},
-        {"osg::Vec2iArray", {}}, {"osg::Vec3iArray", {}}, {"osg::Vec4iArray", {}},
-        {"osg::Vec2uiArray", {}}, {"osg::Vec3uiArray", {}}, {"osg::Vec4uiArray", {}},
-        {"osg::Vec2Array", {}}, {"osg::Vec3Array", {}}, {"osg::Vec4Array", {}},
-        {"osg::Vec2dArray", {}}, {"osg::Vec3dArray", {}}, {"osg::Vec4dArray", {}},
+        {"osg::ByteArray", {}},
+        {"osg::ShortArray", {}},
+        {"osg::IntArray", {}},
+        {"osg::UByteArray", {}},
+        {"osg::UShortArray", {}},
+        {"osg::UIntArray", {}},
+        {"osg::FloatArray", {}},
+        {"osg::DoubleArray", {}},
+        {"osg::Vec2bArray", {}},
+        {"osg::Vec3bArray", {}},
+        {"osg::Vec4bArray", {}},
+        {"osg::Vec2ubArray", {}},
+        {"osg::Vec3ubArray", {}},
+        {"osg::Vec4ubArray", {}},
+        {"osg::Vec2sArray", {}},
+        {"osg::Vec3sArray", {}},
+        {"osg::Vec4sArray", {}},
+        {"osg::Vec2usArray", {}},
+        {"osg::Vec3usArray", {}},
+        {"osg::Vec4usArray", {}},
+        {"osg::Vec2iArray", {}},
+        {"osg::Vec3iArray", {}},
+        {"osg::Vec4iArray", {}},
+        {"osg::Vec2uiArray", {}},
+        {"osg::Vec3uiArray", {}},
+        {"osg::Vec4uiArray", {}},
+        {"osg::Vec2Array", {}},
+        {"osg::Vec3Array", {}},
+        {"osg::Vec4Array", {}},
+        {"osg::Vec2dArray", {}},
+        {"osg::Vec3dArray", {}},
+        {"osg::Vec4dArray", {}},
     };
     return table;
 }
@@ -620,7 +692,11 @@ std::string SceneWalk::run(osg::Node& root)
 {
     // Depth first without recursion (a damaged file may nest deeply): a node met again while it is
     // still on the path is its own ancestor; a node already finished is a shared subtree, not a cycle.
-    enum State { ON_PATH, FINISHED };
+    enum State
+    {
+        ON_PATH,
+        FINISHED
+    };
     std::unordered_map<const osg::Node*, State> state;
     std::vector<std::pair<osg::Node*, unsigned int>> path;
     path.emplace_back(&root, 0u);

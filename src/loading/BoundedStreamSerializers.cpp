@@ -45,27 +45,49 @@ ElementFormat formatOf(BaseSerializer::Type type)
 {
     switch (type)
     {
-    case BaseSerializer::RW_CHAR: case BaseSerializer::RW_UCHAR: return {1, 1};
-    case BaseSerializer::RW_SHORT: case BaseSerializer::RW_USHORT: return {2, 2};
-    case BaseSerializer::RW_INT: case BaseSerializer::RW_UINT: case BaseSerializer::RW_FLOAT: return {4, 4};
+    case BaseSerializer::RW_CHAR:
+    case BaseSerializer::RW_UCHAR: return {1, 1};
+    case BaseSerializer::RW_SHORT:
+    case BaseSerializer::RW_USHORT: return {2, 2};
+    case BaseSerializer::RW_INT:
+    case BaseSerializer::RW_UINT:
+    case BaseSerializer::RW_FLOAT: return {4, 4};
     case BaseSerializer::RW_DOUBLE: return {8, 8};
-    case BaseSerializer::RW_VEC2B: case BaseSerializer::RW_VEC2UB: return {2, 1};
-    case BaseSerializer::RW_VEC3B: case BaseSerializer::RW_VEC3UB: return {3, 1};
-    case BaseSerializer::RW_VEC4B: case BaseSerializer::RW_VEC4UB: return {4, 1};
-    case BaseSerializer::RW_VEC2S: case BaseSerializer::RW_VEC2US: return {4, 2};
-    case BaseSerializer::RW_VEC3S: case BaseSerializer::RW_VEC3US: return {6, 2};
-    case BaseSerializer::RW_VEC4S: case BaseSerializer::RW_VEC4US: return {8, 2};
-    case BaseSerializer::RW_VEC2I: case BaseSerializer::RW_VEC2UI: case BaseSerializer::RW_VEC2F: return {8, 4};
-    case BaseSerializer::RW_VEC3I: case BaseSerializer::RW_VEC3UI: case BaseSerializer::RW_VEC3F: return {12, 4};
-    case BaseSerializer::RW_VEC4I: case BaseSerializer::RW_VEC4UI: case BaseSerializer::RW_VEC4F: return {16, 4};
+    case BaseSerializer::RW_VEC2B:
+    case BaseSerializer::RW_VEC2UB: return {2, 1};
+    case BaseSerializer::RW_VEC3B:
+    case BaseSerializer::RW_VEC3UB: return {3, 1};
+    case BaseSerializer::RW_VEC4B:
+    case BaseSerializer::RW_VEC4UB: return {4, 1};
+    case BaseSerializer::RW_VEC2S:
+    case BaseSerializer::RW_VEC2US: return {4, 2};
+    case BaseSerializer::RW_VEC3S:
+    case BaseSerializer::RW_VEC3US: return {6, 2};
+    case BaseSerializer::RW_VEC4S:
+    case BaseSerializer::RW_VEC4US: return {8, 2};
+    case BaseSerializer::RW_VEC2I:
+    case BaseSerializer::RW_VEC2UI:
+    case BaseSerializer::RW_VEC2F: return {8, 4};
+    case BaseSerializer::RW_VEC3I:
+    case BaseSerializer::RW_VEC3UI:
+    case BaseSerializer::RW_VEC3F: return {12, 4};
+    case BaseSerializer::RW_VEC4I:
+    case BaseSerializer::RW_VEC4UI:
+    case BaseSerializer::RW_VEC4F: return {16, 4};
     case BaseSerializer::RW_VEC2D: return {16, 8};
     case BaseSerializer::RW_VEC3D: return {24, 8};
     case BaseSerializer::RW_VEC4D: return {32, 8};
     // Not plain numbers: only a lower bound of their size.
-    case BaseSerializer::RW_OBJECT: case BaseSerializer::RW_IMAGE: case BaseSerializer::RW_STRING:
-    case BaseSerializer::RW_GLENUM: case BaseSerializer::RW_ENUM: return {4, 0};
-    case BaseSerializer::RW_QUAT: case BaseSerializer::RW_PLANE: return {32, 0};
-    case BaseSerializer::RW_MATRIXF: case BaseSerializer::RW_MATRIXD: case BaseSerializer::RW_MATRIX: return {128, 0};
+    case BaseSerializer::RW_OBJECT:
+    case BaseSerializer::RW_IMAGE:
+    case BaseSerializer::RW_STRING:
+    case BaseSerializer::RW_GLENUM:
+    case BaseSerializer::RW_ENUM: return {4, 0};
+    case BaseSerializer::RW_QUAT:
+    case BaseSerializer::RW_PLANE: return {32, 0};
+    case BaseSerializer::RW_MATRIXF:
+    case BaseSerializer::RW_MATRIXD:
+    case BaseSerializer::RW_MATRIX: return {128, 0};
     case BaseSerializer::RW_BOUNDINGBOXF: return {24, 0};
     case BaseSerializer::RW_BOUNDINGBOXD: return {48, 0};
     case BaseSerializer::RW_BOUNDINGSPHEREF: return {16, 0};
@@ -86,7 +108,8 @@ void checkCount(BoundedInputIterator& it, unsigned int count, unsigned int eleme
 {
     const std::size_t after = it.remaining() - 4; // peekUInt made sure the count itself is there
     if (static_cast<unsigned long long>(count) * elementBytes > after)
-        throw BoundedReadError("a list of " + std::to_string(count) + " elements is longer than the rest of the stream (at byte " +
+        throw BoundedReadError("a list of " + std::to_string(count) +
+                               " elements is longer than the rest of the stream (at byte " +
                                std::to_string(it.position()) + ")");
 }
 
@@ -113,7 +136,10 @@ public:
     void reserve(osg::Object& obj, unsigned int n) const override { _inner->reserve(obj, n); }
     void clear(osg::Object& obj) const override { _inner->clear(obj); }
     void addElement(osg::Object& obj, void* ptr) const override { _inner->addElement(obj, ptr); }
-    void insertElement(osg::Object& obj, unsigned int i, void* ptr) const override { _inner->insertElement(obj, i, ptr); }
+    void insertElement(osg::Object& obj, unsigned int i, void* ptr) const override
+    {
+        _inner->insertElement(obj, i, ptr);
+    }
     void setElement(osg::Object& obj, unsigned int i, void* ptr) const override { _inner->setElement(obj, i, ptr); }
     void* getElement(osg::Object& obj, unsigned int i) const override { return _inner->getElement(obj, i); }
     const void* getElement(const osg::Object& obj, unsigned int i) const override { return _inner->getElement(obj, i); }
@@ -241,7 +267,8 @@ class BillboardPositionSerializer : public osgDB::UserSerializer<osg::Billboard>
 {
 public:
     explicit BillboardPositionSerializer(BaseSerializer& original)
-        : UserSerializer<osg::Billboard>("PositionList", &hasPositions, &readPositions, &writePositions), _original(&original)
+        : UserSerializer<osg::Billboard>("PositionList", &hasPositions, &readPositions, &writePositions),
+          _original(&original)
     {
         _firstVersion = SerializerAccess::firstVersion(original);
         _lastVersion = SerializerAccess::lastVersion(original);
@@ -254,7 +281,8 @@ private:
 
 bool isOurs(BaseSerializer* s)
 {
-    return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr || dynamic_cast<BillboardPositionSerializer*>(s) != nullptr;
+    return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr ||
+           dynamic_cast<BillboardPositionSerializer*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -265,7 +293,8 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
     for (std::size_t i = 0; i < serializers.size() && i < types.size(); ++i)
     {
         if (isOurs(serializers[i].get())) continue;
-        if (name == "osg::Billboard" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "PositionList")
+        if (name == "osg::Billboard" && types[i] == BaseSerializer::RW_USER &&
+            serializers[i]->getName() == "PositionList")
         {
             osg::ref_ptr<BaseSerializer> replacement = new BillboardPositionSerializer(*serializers[i]);
             replaced[serializers[i].get()] = replacement;
@@ -279,7 +308,8 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
         if (name == "osg::Geometry" && vector->getName() == "PrimitiveSetList")
             replacement = new PrimitiveSetListSerializer(vector);
         else
-            replacement = new BoundedVectorSerializer(vector, isContainerWrapper(name) && vector->getName() == "vector");
+            replacement =
+                new BoundedVectorSerializer(vector, isContainerWrapper(name) && vector->getName() == "vector");
         replaced[vector] = replacement;
         serializers[i] = replacement;
     }
@@ -305,9 +335,9 @@ void BoundedStreamSerializers::install()
         PluginLibraryPolicy::restrictRegistry();
         // The library loads a domain's wrappers only when a stream first names one of its classes,
         // that is in the middle of a read; load them now so that they are replaced before any read.
-        static const char* const domains[] = {"osg", "osgtext", "osgsim", "osgfx", "osganimation", "osgparticle",
-                                              "osgshadow", "osgterrain", "osgvolume", "osgmanipulator", "osgga",
-                                              "osgui", "osgutil", "osgviewer"};
+        static const char* const domains[] = {"osg",         "osgtext",   "osgsim",     "osgfx",     "osganimation",
+                                              "osgparticle", "osgshadow", "osgterrain", "osgvolume", "osgmanipulator",
+                                              "osgga",       "osgui",     "osgutil",    "osgviewer"};
         for (const char* domain : domains)
             registry->loadLibrary(registry->createLibraryNameForExtension(std::string("serializers_") + domain));
         pluginsLoaded = true;

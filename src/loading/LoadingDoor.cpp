@@ -26,10 +26,7 @@ void countRead(const std::string& path)
     ++s_reads[path];
 }
 
-osgDB::ReaderWriter::ReadResult refused(const std::string& why)
-{
-    return osgDB::ReaderWriter::ReadResult(why);
-}
+osgDB::ReaderWriter::ReadResult refused(const std::string& why) { return osgDB::ReaderWriter::ReadResult(why); }
 }
 
 void LoadingDoor::install()

@@ -30,11 +30,13 @@ public:
     osgDB::ReaderWriter::ReadResult readNode(const std::string& filename, const osgDB::Options* options) override;
     osgDB::ReaderWriter::ReadResult readImage(const std::string& filename, const osgDB::Options* options) override;
     osgDB::ReaderWriter::ReadResult readObject(const std::string& filename, const osgDB::Options* options) override;
-    osgDB::ReaderWriter::ReadResult readHeightField(const std::string& filename, const osgDB::Options* options) override;
+    osgDB::ReaderWriter::ReadResult readHeightField(const std::string& filename,
+                                                    const osgDB::Options* options) override;
     osgDB::ReaderWriter::ReadResult readShader(const std::string& filename, const osgDB::Options* options) override;
     osgDB::ReaderWriter::ReadResult readScript(const std::string& filename, const osgDB::Options* options) override;
     osgDB::ReaderWriter::ReadResult openArchive(const std::string& filename, osgDB::ReaderWriter::ArchiveStatus status,
-                                                unsigned int indexBlockSizeHint, const osgDB::Options* options) override;
+                                                unsigned int indexBlockSizeHint,
+                                                const osgDB::Options* options) override;
 
 protected:
     ~LoadingDoor() override = default;

@@ -54,7 +54,8 @@ const char* const kReadingKey = "peram.reading";
 
 unsigned int swapped(unsigned int value)
 {
-    return ((value & 0xffu) << 24) | ((value & 0xff00u) << 8) | ((value & 0xff0000u) >> 8) | ((value & 0xff000000u) >> 24);
+    return ((value & 0xffu) << 24) | ((value & 0xff00u) << 8) | ((value & 0xff0000u) >> 8) |
+           ((value & 0xff000000u) >> 24);
 }
 
 unsigned int uintAt(const std::string& data, std::size_t offset, bool swap)
@@ -129,7 +130,8 @@ osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
     decompress(is, *iterator, (attributes & 0x2) != 0);
 
     osg::ref_ptr<osg::Object> object = is.readObject();
-    if (is.getException()) throw BoundedReadError(is.getException()->getError() + " at " + is.getException()->getField());
+    if (is.getException())
+        throw BoundedReadError(is.getException()->getError() + " at " + is.getException()->getField());
     osg::ref_ptr<osg::Node> node = dynamic_cast<osg::Node*>(object.get());
     if (!node.valid()) throw BoundedReadError("the stream holds no scene");
     const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*node);
@@ -262,7 +264,8 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
     std::vector<char> buffer(1 << 16);
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
             timedOut = true;
@@ -314,12 +317,16 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
         switch (WEXITSTATUS(status))
         {
         case 0: return true;
-        case 10: detail = image ? "no image could be read from the file" : "no model could be read from the file"; break;
+        case 10:
+            detail = image ? "no image could be read from the file" : "no model could be read from the file";
+            break;
         case 11: detail = memoryReason; break;
         case 13: detail = "the file asks for a class or a library that is not read"; break;
         case 14: detail = "the file reader could not shut itself off from the system"; break;
         case 15: detail = "the file is not a regular file of a format that is read"; break;
-        default: detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")"; break;
+        default:
+            detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
+            break;
         }
     }
     else if (WIFSIGNALED(status))
@@ -440,10 +447,7 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
     return result;
 }
 
-ModelFileReader::Result ModelFileReader::readPeram(const std::string& path)
-{
-    return read(path);
-}
+ModelFileReader::Result ModelFileReader::readPeram(const std::string& path) { return read(path); }
 
 ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
 {
@@ -473,10 +477,7 @@ ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
     return result;
 }
 
-ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path)
-{
-    return read(path);
-}
+ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path) { return read(path); }
 
 namespace
 {
@@ -495,7 +496,8 @@ ModelFileReader::ImageResult imageFromProbe(std::string data)
         return result;
     const osg::StateSet* state = node->getStateSet();
     const osg::Texture* texture =
-        state ? dynamic_cast<const osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE)) : nullptr;
+        state ? dynamic_cast<const osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE))
+              : nullptr;
     if (texture && texture->getNumImages() == 1 && texture->getImage(0) && texture->getImage(0)->data())
         result.image = const_cast<osg::Image*>(texture->getImage(0));
     else
@@ -568,20 +570,11 @@ std::string ModelFileReader::probeExecutable()
     return s_probeExecutable.empty() ? defaultProbeExecutable() : s_probeExecutable;
 }
 
-void ModelFileReader::setProbeExecutable(const std::string& path)
-{
-    s_probeExecutable = path;
-}
+void ModelFileReader::setProbeExecutable(const std::string& path) { s_probeExecutable = path; }
 
-unsigned int ModelFileReader::probeSeconds()
-{
-    return s_probeSeconds ? s_probeSeconds : kDefaultProbeSeconds;
-}
+unsigned int ModelFileReader::probeSeconds() { return s_probeSeconds ? s_probeSeconds : kDefaultProbeSeconds; }
 
-void ModelFileReader::setProbeSeconds(unsigned int seconds)
-{
-    s_probeSeconds = seconds;
-}
+void ModelFileReader::setProbeSeconds(unsigned int seconds) { s_probeSeconds = seconds; }
 
 unsigned long long ModelFileReader::probeMemory()
 {

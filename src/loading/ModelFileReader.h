@@ -66,7 +66,7 @@ public:
 
     /** Options that carry the files being read, for the reads of references they lead to. */
     static osg::ref_ptr<osgDB::Options> readingOptions(const std::vector<std::string>& reading,
-                                                        const osgDB::Options* base = nullptr);
+                                                       const osgDB::Options* base = nullptr);
     /** The files being read that options carry (none for options not made by readingOptions). */
     static std::vector<std::string> readingOf(const osgDB::Options* options);
 

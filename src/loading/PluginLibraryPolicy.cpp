@@ -15,7 +15,8 @@ namespace
 {
 std::string lowerCase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -34,34 +35,34 @@ bool contains(const std::vector<std::string>& list, const std::string& value)
 /** The scene-graph domains whose stream wrappers the program loads (see BoundedStreamSerializers). */
 const std::vector<std::string>& wrapperDomains()
 {
-    static const std::vector<std::string> domains = {"osg",          "osgtext",   "osgsim",  "osgfx",         "osganimation",
-                                                     "osgparticle",  "osgshadow", "osgterrain", "osgvolume",  "osgmanipulator",
-                                                     "osgga",        "osgui",     "osgutil", "osgviewer",     "osgwidget"};
+    static const std::vector<std::string> domains = {
+        "osg",       "osgtext",        "osgsim", "osgfx", "osganimation", "osgparticle", "osgshadow", "osgterrain",
+        "osgvolume", "osgmanipulator", "osgga",  "osgui", "osgutil",      "osgviewer",   "osgwidget"};
     return domains;
 }
 
 /** Plug-ins by the name in their file: the readers of the model and image formats, and fonts. */
 const std::vector<std::string>& readerPlugins()
 {
-    static const std::vector<std::string> plugins = {"osg", "ive", "openflight", "dae", "obj", "ply", "stl",
-                                                     "png", "jpeg", "bmp", "tga", "rgb", "dds", "tiff", "gif",
-                                                     "hdr", "pic", "pnm", "freetype"};
+    static const std::vector<std::string> plugins = {"osg", "ive",  "openflight", "dae", "obj",     "ply", "stl",
+                                                     "png", "jpeg", "bmp",        "tga", "rgb",     "dds", "tiff",
+                                                     "gif", "hdr",  "pic",        "pnm", "freetype"};
     return plugins;
 }
 }
 
 const std::vector<std::string>& PluginLibraryPolicy::modelExtensions()
 {
-    static const std::vector<std::string> extensions = {"peram", "flt", "ive", "osg", "osgb", "osgt",
-                                                        "dae",   "obj", "ply", "stl"};
+    static const std::vector<std::string> extensions = {"peram", "flt", "ive", "osg", "osgb",
+                                                        "osgt",  "dae", "obj", "ply", "stl"};
     return extensions;
 }
 
 const std::vector<std::string>& PluginLibraryPolicy::imageExtensions()
 {
     static const std::vector<std::string> extensions = {"png", "jpg", "jpeg", "bmp", "tga", "rgb", "rgba",
-                                                        "sgi", "int", "inta", "bw", "dds", "tif", "tiff",
-                                                        "gif", "hdr", "pic", "pnm", "ppm", "pgm", "pbm"};
+                                                        "sgi", "int", "inta", "bw",  "dds", "tif", "tiff",
+                                                        "gif", "hdr", "pic",  "pnm", "ppm", "pgm", "pbm"};
     return extensions;
 }
 
@@ -104,8 +105,8 @@ bool PluginLibraryPolicy::allowsLibraryPath(const std::string& path)
     if (canonicalFolder(slash == 0 ? "/" : path.substr(0, slash)) != folder) return false;
     const std::string file = path.substr(slash + 1);
     const std::string prefix = "osgdb_", suffix = ".so";
-    if (file.size() <= prefix.size() + suffix.size() ||
-        file.compare(0, prefix.size(), prefix) != 0 || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
     return allowsPluginName(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
 }

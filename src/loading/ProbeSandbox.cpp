@@ -22,36 +22,94 @@ struct Refusal
 // first plug-in that uses a call nobody listed.
 const Refusal s_refusals[] = {
     // Programs. fork and vfork have no thread form; clone is refused below unless it makes a thread.
-    {"execve", EPERM}, {"execveat", EPERM}, {"fork", EPERM}, {"vfork", EPERM},
+    {"execve", EPERM},
+    {"execveat", EPERM},
+    {"fork", EPERM},
+    {"vfork", EPERM},
     // clone3 takes its flags in memory the filter cannot read: ENOSYS makes the C library fall back
     // to clone, whose flags it can.
     {"clone3", ENOSYS},
     // Sockets.
-    {"socket", EPERM}, {"socketpair", EPERM}, {"connect", EPERM}, {"bind", EPERM}, {"listen", EPERM},
-    {"accept", EPERM}, {"accept4", EPERM},
+    {"socket", EPERM},
+    {"socketpair", EPERM},
+    {"connect", EPERM},
+    {"bind", EPERM},
+    {"listen", EPERM},
+    {"accept", EPERM},
+    {"accept4", EPERM},
     // Files: creating, renaming, removing, linking, changing modes, owners, sizes, times and
     // attributes. open and openat are refused below when they would write.
-    {"creat", EPERM}, {"openat2", ENOSYS}, {"open_by_handle_at", EPERM},
-    {"rename", EPERM}, {"renameat", EPERM}, {"renameat2", EPERM},
-    {"unlink", EPERM}, {"unlinkat", EPERM}, {"rmdir", EPERM}, {"mkdir", EPERM}, {"mkdirat", EPERM},
-    {"mknod", EPERM}, {"mknodat", EPERM}, {"link", EPERM}, {"linkat", EPERM}, {"symlink", EPERM},
-    {"symlinkat", EPERM}, {"chmod", EPERM}, {"fchmod", EPERM}, {"fchmodat", EPERM}, {"chown", EPERM},
-    {"fchown", EPERM}, {"lchown", EPERM}, {"fchownat", EPERM}, {"truncate", EPERM}, {"ftruncate", EPERM},
-    {"utime", EPERM}, {"utimes", EPERM}, {"utimensat", EPERM}, {"futimesat", EPERM},
-    {"setxattr", EPERM}, {"lsetxattr", EPERM}, {"fsetxattr", EPERM}, {"removexattr", EPERM},
-    {"lremovexattr", EPERM}, {"fremovexattr", EPERM},
+    {"creat", EPERM},
+    {"openat2", ENOSYS},
+    {"open_by_handle_at", EPERM},
+    {"rename", EPERM},
+    {"renameat", EPERM},
+    {"renameat2", EPERM},
+    {"unlink", EPERM},
+    {"unlinkat", EPERM},
+    {"rmdir", EPERM},
+    {"mkdir", EPERM},
+    {"mkdirat", EPERM},
+    {"mknod", EPERM},
+    {"mknodat", EPERM},
+    {"link", EPERM},
+    {"linkat", EPERM},
+    {"symlink", EPERM},
+    {"symlinkat", EPERM},
+    {"chmod", EPERM},
+    {"fchmod", EPERM},
+    {"fchmodat", EPERM},
+    {"chown", EPERM},
+    {"fchown", EPERM},
+    {"lchown", EPERM},
+    {"fchownat", EPERM},
+    {"truncate", EPERM},
+    {"ftruncate", EPERM},
+    {"utime", EPERM},
+    {"utimes", EPERM},
+    {"utimensat", EPERM},
+    {"futimesat", EPERM},
+    {"setxattr", EPERM},
+    {"lsetxattr", EPERM},
+    {"fsetxattr", EPERM},
+    {"removexattr", EPERM},
+    {"lremovexattr", EPERM},
+    {"fremovexattr", EPERM},
     // The operations of an io_uring are not system calls and pass no filter.
-    {"io_uring_setup", EPERM}, {"io_uring_enter", EPERM}, {"io_uring_register", EPERM},
+    {"io_uring_setup", EPERM},
+    {"io_uring_enter", EPERM},
+    {"io_uring_register", EPERM},
     // Other processes: their memory, their descriptors.
-    {"ptrace", EPERM}, {"process_vm_readv", EPERM}, {"process_vm_writev", EPERM},
-    {"pidfd_open", EPERM}, {"pidfd_getfd", EPERM}, {"pidfd_send_signal", EPERM},
+    {"ptrace", EPERM},
+    {"process_vm_readv", EPERM},
+    {"process_vm_writev", EPERM},
+    {"pidfd_open", EPERM},
+    {"pidfd_getfd", EPERM},
+    {"pidfd_send_signal", EPERM},
     // The machine, where the probe runs with privileges.
-    {"mount", EPERM}, {"umount2", EPERM}, {"pivot_root", EPERM}, {"chroot", EPERM}, {"fsopen", EPERM},
-    {"fsmount", EPERM}, {"move_mount", EPERM}, {"open_tree", EPERM}, {"swapon", EPERM},
-    {"swapoff", EPERM}, {"reboot", EPERM}, {"kexec_load", EPERM}, {"kexec_file_load", EPERM},
-    {"init_module", EPERM}, {"finit_module", EPERM}, {"delete_module", EPERM}, {"sethostname", EPERM},
-    {"setdomainname", EPERM}, {"settimeofday", EPERM}, {"clock_settime", EPERM}, {"adjtimex", EPERM},
-    {"clock_adjtime", EPERM}, {"acct", EPERM},
+    {"mount", EPERM},
+    {"umount2", EPERM},
+    {"pivot_root", EPERM},
+    {"chroot", EPERM},
+    {"fsopen", EPERM},
+    {"fsmount", EPERM},
+    {"move_mount", EPERM},
+    {"open_tree", EPERM},
+    {"swapon", EPERM},
+    {"swapoff", EPERM},
+    {"reboot", EPERM},
+    {"kexec_load", EPERM},
+    {"kexec_file_load", EPERM},
+    {"init_module", EPERM},
+    {"finit_module", EPERM},
+    {"delete_module", EPERM},
+    {"sethostname", EPERM},
+    {"setdomainname", EPERM},
+    {"settimeofday", EPERM},
+    {"clock_settime", EPERM},
+    {"adjtimex", EPERM},
+    {"clock_adjtime", EPERM},
+    {"acct", EPERM},
 };
 
 // Any one of these makes an open write or create. O_TMPFILE needs O_WRONLY or O_RDWR; O_RDONLY with
@@ -146,9 +204,9 @@ bool ProbeSandbox::enter(std::string& error)
     }
     // A thread started before the filter must not stay outside it; no_new_privs is what lets an
     // unprivileged process load a filter at all.
-    const bool ready = filter.setAttribute(SCMP_FLTATR_CTL_TSYNC, 1, "the filter cannot cover every thread")
-                       && filter.setAttribute(SCMP_FLTATR_CTL_NNP, 1, "new privileges cannot be ruled out")
-                       && addRules(filter) && filter.load();
+    const bool ready = filter.setAttribute(SCMP_FLTATR_CTL_TSYNC, 1, "the filter cannot cover every thread") &&
+                       filter.setAttribute(SCMP_FLTATR_CTL_NNP, 1, "new privileges cannot be ruled out") &&
+                       addRules(filter) && filter.load();
     if (!ready) error = filter.error();
     return ready;
 }

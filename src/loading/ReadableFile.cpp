@@ -15,16 +15,12 @@ namespace
 {
 const std::set<std::string>& scriptExtensions()
 {
-    static const std::set<std::string> table = {"lua", "py", "python", "js", "javascript", "v8", "pyc",
-                                                "sh",  "script"};
+    static const std::set<std::string> table = {"lua", "py", "python", "js", "javascript", "v8", "pyc", "sh", "script"};
     return table;
 }
 }
 
-bool ReadableFile::isScriptExtension(const std::string& extension)
-{
-    return scriptExtensions().count(extension) > 0;
-}
+bool ReadableFile::isScriptExtension(const std::string& extension) { return scriptExtensions().count(extension) > 0; }
 
 bool ReadableFile::admitsExtension(const std::string& extension, Kind kind)
 {
@@ -40,7 +36,8 @@ int ReadableFile::openRegular(const std::string& path, unsigned long long& size,
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
     {
-        reason = errno == ENOENT ? "the file does not exist" : "the file cannot be opened (" + std::string(std::strerror(errno)) + ")";
+        reason = errno == ENOENT ? "the file does not exist"
+                                 : "the file cannot be opened (" + std::string(std::strerror(errno)) + ")";
         return -1;
     }
     struct stat st;

@@ -26,30 +26,14 @@ void ModelInformation::fitClipPlanesTo(const osg::BoundingSphere& bound)
 }
 
 ModelInformation::ModelInformation(const ModelInformation& other, const osg::CopyOp& copyop)
-    : osg::Node(other, copyop),
-      _modelName(other._modelName),
-      _releaseDateVersion(other._releaseDateVersion),
-      _projectDate(other._projectDate),
-      _primaryAuthors(other._primaryAuthors),
-      _contributors(other._contributors),
-      _placeofPublication(other._placeofPublication),
-      _accessInformationURL(other._accessInformationURL),
-      _brandingOn(other._brandingOn),
-      _loopOn(other._loopOn),
-      _collisionOn(other._collisionOn),
-      _nBarOn(other._nBarOn),
-      _eBarOn(other._eBarOn),
-      _srCustomized(other._srCustomized),
-      _initialMatrix(other._initialMatrix),
-      _srSelection(other._srSelection),
-      _customizedSRX(other._customizedSRX),
-      _customizedSRY(other._customizedSRY),
-      _lockCCreator(other._lockCCreator),
-      _lockRestrict2Current(other._lockRestrict2Current),
-      _fieldView(other._fieldView),
-      _eyeHeight(other._eyeHeight),
-      _nearClip(other._nearClip),
-      _farClip(other._farClip),
+    : osg::Node(other, copyop), _modelName(other._modelName), _releaseDateVersion(other._releaseDateVersion),
+      _projectDate(other._projectDate), _primaryAuthors(other._primaryAuthors), _contributors(other._contributors),
+      _placeofPublication(other._placeofPublication), _accessInformationURL(other._accessInformationURL),
+      _brandingOn(other._brandingOn), _loopOn(other._loopOn), _collisionOn(other._collisionOn), _nBarOn(other._nBarOn),
+      _eBarOn(other._eBarOn), _srCustomized(other._srCustomized), _initialMatrix(other._initialMatrix),
+      _srSelection(other._srSelection), _customizedSRX(other._customizedSRX), _customizedSRY(other._customizedSRY),
+      _lockCCreator(other._lockCCreator), _lockRestrict2Current(other._lockRestrict2Current),
+      _fieldView(other._fieldView), _eyeHeight(other._eyeHeight), _nearClip(other._nearClip), _farClip(other._farClip),
       _flightAccFactor(other._flightAccFactor)
 {
 }

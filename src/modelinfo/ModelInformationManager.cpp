@@ -4,10 +4,7 @@
 
 #include <osg/Group>
 
-ModelInformationManager::ModelInformationManager()
-    : ModelInformationManager(new ProgramSettingsTarget, nullptr)
-{
-}
+ModelInformationManager::ModelInformationManager() : ModelInformationManager(new ProgramSettingsTarget, nullptr) {}
 
 ModelInformationManager::ModelInformationManager(ModelSettingsTarget* target, ExportOptionsPrompt* prompt)
     : _target(target), _prompt(prompt)

@@ -64,6 +64,8 @@ void PeramExportOptionDialog::onOK(wxCommandEvent&) { EndModal(wxID_OK); }
 // The close box counts as OK: the boxes' states are taken either way.
 void PeramExportOptionDialog::onClose(wxCloseEvent&)
 {
-    if (IsModal()) EndModal(wxID_OK);
-    else Hide();
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        Hide();
 }

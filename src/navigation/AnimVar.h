@@ -1,8 +1,7 @@
 #pragma once
 
 /** A value that follows its target linearly at `rate` units per second and stops on it. */
-template <typename T>
-class AnimVar
+template <typename T> class AnimVar
 {
 public:
     explicit AnimVar(T start = T(), T rateValue = T(1)) : current(start), target(start), rate(rateValue) {}

@@ -78,11 +78,11 @@ BexaBaseManipulator::BexaBaseManipulator() : navigationState(&ownState)
     setIntersectTraversalMask(nodemasks::WORLD_INTERSECTION);
 }
 
-std::vector<osg::ref_ptr<osg::Node> >& BexaBaseManipulator::debugRays()
+std::vector<osg::ref_ptr<osg::Node>>& BexaBaseManipulator::debugRays()
 {
     // Never destroyed: the geodes may hold GL objects that must not be released after the
     // context has gone at exit.
-    static std::vector<osg::ref_ptr<osg::Node> >* rays = new std::vector<osg::ref_ptr<osg::Node> >;
+    static std::vector<osg::ref_ptr<osg::Node>>* rays = new std::vector<osg::ref_ptr<osg::Node>>;
     return *rays;
 }
 
@@ -254,10 +254,10 @@ void BexaBaseManipulator::stopAtFirstSurface(const osg::Vec3d& from)
     eye = from + direction * std::max(0.0, distance - kCollisionRadius);
 }
 
-BexaBaseManipulator::ProbeResult BexaBaseManipulator::probeCollision(osg::Node* world, const osg::Vec3d& p,
-                                                                     double r, double reach)
+BexaBaseManipulator::ProbeResult BexaBaseManipulator::probeCollision(osg::Node* world, const osg::Vec3d& p, double r,
+                                                                     double reach)
 {
-    std::vector<osg::ref_ptr<osg::Node> >& rays = debugRays();
+    std::vector<osg::ref_ptr<osg::Node>>& rays = debugRays();
     for (const osg::ref_ptr<osg::Node>& ray : rays)
     {
         // Taken from wherever it hangs, so rays never pile up when the scene root changes.
@@ -364,9 +364,7 @@ bool BexaBaseManipulator::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIAct
         addMouseEvent(ea);
         calcMovement(aa);
         return false;
-    case Event::RESIZE:
-        init(ea, aa);
-        return true;
+    case Event::RESIZE: init(ea, aa); return true;
     default: break;
     }
     if (ea.getHandled()) return false;
@@ -400,9 +398,7 @@ bool BexaBaseManipulator::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIAct
         flushMouseEventStack();
         home(ea, aa);
         return true;
-    case 'T':
-        settings->debugView = !settings->debugView;
-        return true;
+    case 'T': settings->debugView = !settings->debugView; return true;
     case 'c':
         if (collisionAllowed)
         {

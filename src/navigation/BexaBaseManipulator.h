@@ -74,7 +74,7 @@ public:
     static ProbeResult probeCollision(osg::Node* node, const osg::Vec3d& centre, double radius, double reach);
 
     /** The line geodes of the last probe, shown in the debug view. */
-    static std::vector<osg::ref_ptr<osg::Node> >& debugRays();
+    static std::vector<osg::ref_ptr<osg::Node>>& debugRays();
 
     /** Whether 'c' may toggle collision; a model's content lock clears it. */
     bool collisionAllowed = true;

@@ -93,7 +93,8 @@ void BexaManipulator::init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAda
     navigationState->strafeSpeed = 0.0;
     forwardSpeedAnim.current = forwardSpeedAnim.target = 0.0;
     strafeSpeedAnim.current = strafeSpeedAnim.target = 0.0;
-    if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN && ea.getKey() == '1') showStatus("First person navigation");
+    if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN && ea.getKey() == '1')
+        showStatus("First person navigation");
 }
 
 void BexaManipulator::home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)

@@ -48,7 +48,8 @@ bool ObjectManipulator::handleKeyDown(const osgGA::GUIEventAdapter& ea, osgGA::G
 void ObjectManipulator::init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter&)
 {
     if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN && ea.getKey() == '3')
-        osgNewWidget::WidgetManager::instance()->showMessage("Object navigation", osgNewWidget::CORNER_TOP_RIGHT, false);
+        osgNewWidget::WidgetManager::instance()->showMessage("Object navigation", osgNewWidget::CORNER_TOP_RIGHT,
+                                                             false);
 }
 
 void ObjectManipulator::computeHomePosition(const osg::Camera* camera, bool useBoundingBox)

@@ -142,10 +142,7 @@ void PRMulti::handleEvent(Widget* widget, const osgNewWidget::WidgetEvent& event
         if (!(scrollX > _strip->getSize().x() - nextItemX())) return;
         target = scrollX - _scrollStep;
     }
-    else
-    {
-        return;
-    }
+    else { return; }
     osgNewWidget::WidgetAnimator::instance()->addAnimation(_strip.get(), osgNewWidget::PROP_SCROLL_X, 0.0f,
                                                            kScrollDuration, target, nullptr);
 }

@@ -8,21 +8,24 @@
 #include <osgDB/ObjectWrapper>
 
 // Each wrapper in its own namespace: the macro declares the class it wraps as MyClass.
-namespace prcanvas_wrapper {
+namespace prcanvas_wrapper
+{
 REGISTER_OBJECT_WRAPPER2(PRCanvas, new PRCanvas(0), PRCanvas, "::PRCanvas",
                          "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Canvas ::PRCanvas")
 {
 }
 } // namespace prcanvas_wrapper
 
-namespace prlabel_wrapper {
+namespace prlabel_wrapper
+{
 REGISTER_OBJECT_WRAPPER2(PRLabel, new PRLabel(), PRLabel, "::PRLabel",
                          "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Label ::PRLabel")
 {
 }
 } // namespace prlabel_wrapper
 
-namespace prwidget_wrapper {
+namespace prwidget_wrapper
+{
 REGISTER_OBJECT_WRAPPER2(PRWidget, new PRWidget(0), PRWidget, "::PRWidget",
                          "osg::Object osg::Node osg::Geode osgNewWidget::Widget ::PRWidget")
 {

@@ -1,6 +1,7 @@
 #include "overlays/TextWrapping.h"
 
-namespace {
+namespace
+{
 
 void split(const std::string& original, std::vector<std::string>& words, const char* separators)
 {
@@ -94,16 +95,16 @@ int utf8Length(const std::string& text)
     return count;
 }
 
-void wrapWords(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines,
-               bool& truncated, int breakKind)
+void wrapWords(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines, bool& truncated,
+               int breakKind)
 {
     std::vector<std::string> words;
     splitWords(text, words);
     wrap(words, out, lineCount, maxChars, maxLines, truncated, breakKind);
 }
 
-void wrapText(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines,
-              bool& truncated, int breakKind)
+void wrapText(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines, bool& truncated,
+              int breakKind)
 {
     std::vector<std::string> words;
     splitAtSpaces(text, words);

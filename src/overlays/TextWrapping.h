@@ -26,9 +26,9 @@ int utf8Length(const std::string& text);
  * Lines keep their trailing space; a word longer than a line stands on a line of its own; a
  * word that exactly fills the last allowed line is followed by "..." even when nothing follows.
  */
-void wrapWords(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines,
-               bool& truncated, int breakKind);
+void wrapWords(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines, bool& truncated,
+               int breakKind);
 
 /** wrapWords on splitAtSpaces(text): commas never end a word. */
-void wrapText(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines,
-              bool& truncated, int breakKind);
+void wrapText(const std::string& text, std::string& out, int& lineCount, int maxChars, int maxLines, bool& truncated,
+              int breakKind);

@@ -9,7 +9,7 @@ namespace
 class KdTreeCollector : public osg::NodeVisitor
 {
 public:
-    explicit KdTreeCollector(std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::KdTree> > >& out)
+    explicit KdTreeCollector(std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::KdTree>>>& out)
         : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), _out(out)
     {
         setNodeMaskOverride(~0u);
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::KdTree> > >& _out;
+    std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::KdTree>>>& _out;
 };
 } // namespace
 

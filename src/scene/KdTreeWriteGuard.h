@@ -24,5 +24,5 @@ public:
 
 private:
     osg::ref_ptr<osg::Node> _root;
-    std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::KdTree> > > _detached;
+    std::vector<std::pair<osg::ref_ptr<osg::Geometry>, osg::ref_ptr<osg::KdTree>>> _detached;
 };

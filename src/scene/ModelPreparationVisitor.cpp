@@ -27,6 +27,7 @@ void ModelPreparationVisitor::apply(osg::Drawable& drawable)
     if (!tree->build(options, geometry)) return;
     geometry->setShape(tree.get());
     ++_numKdTreesBuilt;
-    _kdTreeBytes += sizeof(osg::KdTree) + tree->getNodes().capacity() * sizeof(osg::KdTree::KdNode) +
-                    (tree->getPrimitiveIndices().capacity() + tree->getVertexIndices().capacity()) * sizeof(unsigned int);
+    _kdTreeBytes +=
+        sizeof(osg::KdTree) + tree->getNodes().capacity() * sizeof(osg::KdTree::KdNode) +
+        (tree->getPrimitiveIndices().capacity() + tree->getVertexIndices().capacity()) * sizeof(unsigned int);
 }

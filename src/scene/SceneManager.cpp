@@ -40,7 +40,8 @@ SceneManager* SceneManager::instance = nullptr;
 namespace
 {
 const char* const kLoadWildcard =
-    "(*.peram; *.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae)|*.peram;*.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae|All files (*.*)|*.*";
+    "(*.peram; *.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae)|*.peram;*.flt;*.ive;*.osg;*.osgb;*.osgt;*.dae|All files "
+    "(*.*)|*.*";
 const char* const kExportWildcard =
     "Peram files (*.peram)|*.peram|IVE files (*.ive)|*.ive|OSG files (*.osg)|*.osg|OSGB files (*.osgb)|*.osgb|"
     "OSGT files (*.osgt)|*.osgt|All files (*.*)|*.*";
@@ -271,7 +272,8 @@ int SceneManager::initScene(int argc, char** argv)
     widgets->setup(viewer.get(), viewport ? static_cast<int>(viewport->width()) : 1280,
                    viewport ? static_cast<int>(viewport->height()) : 800);
     widgets->setMessageLabelFactory([](const std::string& text) {
-        return osg::ref_ptr<osgNewWidget::Label>(new PRLabel(text, osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER));
+        return osg::ref_ptr<osgNewWidget::Label>(
+            new PRLabel(text, osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER));
     });
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
@@ -370,7 +372,8 @@ void SceneManager::loadModel(const std::string& path)
         sceneRoot = new osg::Group;
         viewer->setSceneData(sceneRoot);
     }
-    const unsigned int index = modelRoot.valid() ? sceneRoot->getChildIndex(modelRoot.get()) : sceneRoot->getNumChildren();
+    const unsigned int index =
+        modelRoot.valid() ? sceneRoot->getChildIndex(modelRoot.get()) : sceneRoot->getNumChildren();
     if (index < sceneRoot->getNumChildren())
         sceneRoot->setChild(index, root.get());
     else

@@ -12,8 +12,8 @@ namespace
 // runs during static initialisation elsewhere never sees it null.
 GlobalSettings s_settings;
 
-TextStyle makeStyle(const char* file, int index, int size, const osg::Vec4f& text, const osg::Vec4f& background,
-                    int tr, int tg, int tb, int to, int br, int bg, int bb, int bo, bool shadow)
+TextStyle makeStyle(const char* file, int index, int size, const osg::Vec4f& text, const osg::Vec4f& background, int tr,
+                    int tg, int tb, int to, int br, int bg, int bb, int bo, bool shadow)
 {
     TextStyle style;
     style.fontFile = file;
@@ -98,7 +98,8 @@ GlobalSettings::GlobalSettings()
 {
     const osg::Vec4f shade(0.0f, 0.0f, 0.0f, 0.6f);
     header1Style = makeStyle("arialbd.ttf", 1, 36, osg::Vec4f(1, 0, 0, 1), shade, 255, 0, 0, 100, 0, 0, 0, 50, true);
-    header2Style = makeStyle("arialbd.ttf", 1, 30, osg::Vec4f(1, 1, 1, 1), shade, 255, 255, 255, 100, 0, 0, 0, 50, true);
+    header2Style =
+        makeStyle("arialbd.ttf", 1, 30, osg::Vec4f(1, 1, 1, 1), shade, 255, 255, 255, 100, 0, 0, 0, 50, true);
     bodyStyle = makeStyle("arial.ttf", 0, 22, osg::Vec4f(1, 1, 1, 1), shade, 255, 255, 255, 100, 0, 0, 0, 50, true);
     labelStyle = makeStyle("arialbd.ttf", 1, 22, osg::Vec4f(0, 0, 0, 1), osg::Vec4f(1, 1, 1, 0.6f), 0, 0, 0, 100, 255,
                            255, 255, 50, false);

@@ -110,8 +110,14 @@ public:
     void setHeader2TextColor(int r, int g, int b, int opacity) { header2Style.setTextColor(r, g, b, opacity); }
     void setBodyTextColor(int r, int g, int b, int opacity) { bodyStyle.setTextColor(r, g, b, opacity); }
     void setLabelTextColor(int r, int g, int b, int opacity) { labelStyle.setTextColor(r, g, b, opacity); }
-    void setHeader1BackgroundColor(int r, int g, int b, int opacity) { header1Style.setBackgroundColor(r, g, b, opacity); }
-    void setHeader2BackgroundColor(int r, int g, int b, int opacity) { header2Style.setBackgroundColor(r, g, b, opacity); }
+    void setHeader1BackgroundColor(int r, int g, int b, int opacity)
+    {
+        header1Style.setBackgroundColor(r, g, b, opacity);
+    }
+    void setHeader2BackgroundColor(int r, int g, int b, int opacity)
+    {
+        header2Style.setBackgroundColor(r, g, b, opacity);
+    }
     void setBodyBackgroundColor(int r, int g, int b, int opacity) { bodyStyle.setBackgroundColor(r, g, b, opacity); }
     void setLabelBackgroundColor(int r, int g, int b, int opacity) { labelStyle.setBackgroundColor(r, g, b, opacity); }
 

@@ -11,7 +11,10 @@ namespace
 // bounds. A pointer to the protected member, taken in a derived class, reads them safely.
 struct ValueNameAccess : osgSim::MultiSwitch
 {
-    static const SwitchSetNameList& names(const osgSim::MultiSwitch& node) { return node.*(&ValueNameAccess::_valueNames); }
+    static const SwitchSetNameList& names(const osgSim::MultiSwitch& node)
+    {
+        return node.*(&ValueNameAccess::_valueNames);
+    }
 };
 }
 

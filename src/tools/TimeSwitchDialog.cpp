@@ -12,8 +12,8 @@ wxBEGIN_EVENT_TABLE(TimeSwitchDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 TimeSwitchDialog::TimeSwitchDialog(TimeSwitchManager* m)
-    : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Time Slider", wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP),
+    : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Time Slider", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP),
       manager(m)
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -21,8 +21,8 @@ TimeSwitchDialog::TimeSwitchDialog(TimeSwitchManager* m)
     lowerLabel = new wxStaticText(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxALIGN_LEFT);
     currentLabel = new wxStaticText(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize,
                                     wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    upperLabel = new wxStaticText(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize,
-                                  wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    upperLabel =
+        new wxStaticText(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
     labels->Add(lowerLabel, 1);
     labels->Add(currentLabel, 1);
     labels->Add(upperLabel, 1);

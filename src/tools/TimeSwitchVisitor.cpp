@@ -43,7 +43,8 @@ std::size_t lastBefore(const std::string& text, std::size_t before, bool blank)
 }
 }
 
-TimeSwitchVisitor::TimeSwitchVisitor(std::vector<TimeSwitchRecord>* r) : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), records(r)
+TimeSwitchVisitor::TimeSwitchVisitor(std::vector<TimeSwitchRecord>* r)
+    : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), records(r)
 {
 }
 

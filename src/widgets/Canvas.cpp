@@ -6,9 +6,11 @@
 #include <cfloat>
 #include <cmath>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
-namespace {
+namespace
+{
 
 const osg::Vec2f kUnboundedClip(FLT_MAX, FLT_MAX);
 
@@ -22,15 +24,10 @@ osg::ref_ptr<osg::Group> makeChildGroup()
 
 } // namespace
 
-Canvas::Canvas(int flags)
-    : Widget(flags), _group(makeChildGroup()), _clipSize(kUnboundedClip)
-{
-}
+Canvas::Canvas(int flags) : Widget(flags), _group(makeChildGroup()), _clipSize(kUnboundedClip) {}
 
 Canvas::Canvas(const Canvas& other, const osg::CopyOp& copyop)
-    : Widget(other, copyop),
-      _group(new osg::Group(*other._group, copyop)),
-      _clipSize(kUnboundedClip)
+    : Widget(other, copyop), _group(new osg::Group(*other._group, copyop)), _clipSize(kUnboundedClip)
 {
 }
 
@@ -44,10 +41,7 @@ std::vector<Widget*> Canvas::getWidgets() const
     return widgets;
 }
 
-bool Canvas::hasWidget(const Widget* child) const
-{
-    return child && _group && _group->containsNode(child);
-}
+bool Canvas::hasWidget(const Widget* child) const { return child && _group && _group->containsNode(child); }
 
 osg::Scissor* Canvas::getScissor()
 {

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /**
  * A widget that holds child widgets: it places them relative to itself, clips them to its
@@ -80,8 +81,7 @@ protected:
 
     /** Calls `f` on every child widget in order; moves and fades run every frame, so no list
         is built for them. */
-    template <typename F>
-    void forEachWidget(F f)
+    template <typename F> void forEachWidget(F f)
     {
         if (!_group) return;
         for (unsigned int i = 0; i < _group->getNumChildren(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /** What the animator needs of a widget: read and write one numbered property
     (see Widget::AnimatedProperty). */

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 class Widget;
 

@@ -2,7 +2,8 @@
 
 #include "widgets/WidgetEvent.h"
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 class Widget;
 

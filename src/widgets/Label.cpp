@@ -4,18 +4,17 @@
 
 #include <cmath>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
-namespace {
+namespace
+{
 
 float roundHalfAway(float v) { return v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f); }
 
 } // namespace
 
-Label::Label(int flags) : Widget(flags)
-{
-    measure();
-}
+Label::Label(int flags) : Widget(flags) { measure(); }
 
 Label::Label(const Label& other, const osg::CopyOp& copyop)
     : Widget(other, copyop), _text(other._text), _textBaseAlpha(other._textBaseAlpha)
@@ -35,10 +34,7 @@ void Label::measure()
 
 void Label::setText(const std::string& text)
 {
-    if (_text)
-    {
-        _text->setText(text, osgText::String::ENCODING_UTF8);
-    }
+    if (_text) { _text->setText(text, osgText::String::ENCODING_UTF8); }
     else
     {
         _text = new osgText::Text;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /**
  * A widget with one line (or several) of text centred in its rectangle.

@@ -12,9 +12,11 @@
 
 #include <cmath>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
-namespace {
+namespace
+{
 
 osg::ref_ptr<osg::Geometry> makeRectangle(const char* name, GLenum mode, float offset, float z)
 {
@@ -64,10 +66,7 @@ void vertexWritten(osg::Geometry* geometry, osg::Vec3Array* vertices)
     geometry->dirtyBound();
 }
 
-void colorWritten(osg::Geometry*, osg::Vec4Array* colors)
-{
-    colors->dirty();
-}
+void colorWritten(osg::Geometry*, osg::Vec4Array* colors) { colors->dirty(); }
 
 float firstColorAlpha(osg::Geometry* geometry)
 {
@@ -96,22 +95,12 @@ Widget::Widget(int flags)
 }
 
 Widget::Widget(const Widget& other, const osg::CopyOp& copyop)
-    : osg::Geode(other, copyop),
-      _position(other._position),
-      _size(other._size),
-      _backgroundBaseAlpha(other._backgroundBaseAlpha),
-      _borderBaseAlpha(other._borderBaseAlpha),
-      _alpha(1.0f),
-      _backgroundGeometry(other._backgroundGeometry),
-      _borderGeometry(other._borderGeometry),
-      _eventHandler(other._eventHandler),
-      _zOffset(other._zOffset),
-      _parentOffset(other._parentOffset),
-      _anchorHEdge(other._anchorHEdge),
-      _anchorVEdge(other._anchorVEdge),
-      _anchorValue(other._anchorValue),
-      _parent(other._parent),
-      _borderHighlight(other._borderHighlight)
+    : osg::Geode(other, copyop), _position(other._position), _size(other._size),
+      _backgroundBaseAlpha(other._backgroundBaseAlpha), _borderBaseAlpha(other._borderBaseAlpha), _alpha(1.0f),
+      _backgroundGeometry(other._backgroundGeometry), _borderGeometry(other._borderGeometry),
+      _eventHandler(other._eventHandler), _zOffset(other._zOffset), _parentOffset(other._parentOffset),
+      _anchorHEdge(other._anchorHEdge), _anchorVEdge(other._anchorVEdge), _anchorValue(other._anchorValue),
+      _parent(other._parent), _borderHighlight(other._borderHighlight)
 {
 }
 
@@ -146,10 +135,14 @@ void Widget::writeCorners()
     const float h = _size.y();
     if (osg::Vec3Array* v = verticesOf(_backgroundGeometry.get()); v && v->size() >= 4)
     {
-        (*v)[0].x() = ax;     (*v)[0].y() = ay;
-        (*v)[1].x() = ax + w; (*v)[1].y() = ay;
-        (*v)[2].x() = ax + w; (*v)[2].y() = ay + h;
-        (*v)[3].x() = ax;     (*v)[3].y() = ay + h;
+        (*v)[0].x() = ax;
+        (*v)[0].y() = ay;
+        (*v)[1].x() = ax + w;
+        (*v)[1].y() = ay;
+        (*v)[2].x() = ax + w;
+        (*v)[2].y() = ay + h;
+        (*v)[3].x() = ax;
+        (*v)[3].y() = ay + h;
         vertexWritten(_backgroundGeometry.get(), v);
     }
     if (osg::Vec3Array* v = verticesOf(_borderGeometry.get()); v && v->size() >= 4)
@@ -157,10 +150,14 @@ void Widget::writeCorners()
         // Through pixel centres, whatever the fractional part of the position.
         const float bx = std::floor(ax) - 0.5f;
         const float by = std::floor(ay) - 0.5f;
-        (*v)[0].x() = bx;     (*v)[0].y() = by;
-        (*v)[1].x() = bx + w; (*v)[1].y() = by;
-        (*v)[2].x() = bx + w; (*v)[2].y() = by + h;
-        (*v)[3].x() = bx;     (*v)[3].y() = by + h;
+        (*v)[0].x() = bx;
+        (*v)[0].y() = by;
+        (*v)[1].x() = bx + w;
+        (*v)[1].y() = by;
+        (*v)[2].x() = bx + w;
+        (*v)[2].y() = by + h;
+        (*v)[3].x() = bx;
+        (*v)[3].y() = by + h;
         vertexWritten(_borderGeometry.get(), v);
     }
 }

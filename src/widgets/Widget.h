@@ -12,7 +12,8 @@
 
 #include <string>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 class Canvas;
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 WidgetAnimator* WidgetAnimator::instance()
 {
@@ -38,8 +39,9 @@ void WidgetAnimator::step(WidgetAnimation& animation, float dt)
     animation.elapsed += dt;
     if (animation.elapsed >= animation.end) animation.elapsed = animation.end;
     if (animation.elapsed < animation.start) return;
-    const float t = animation.end == animation.start ? 1.0f
-                                                     : (animation.elapsed - animation.start) / (animation.end - animation.start);
+    const float t = animation.end == animation.start
+                        ? 1.0f
+                        : (animation.elapsed - animation.start) / (animation.end - animation.start);
     // Ease out, cubic: fast at first, slowing to a stop.
     const float u = 1.0f - t;
     const float e = 1.0f - u * u * u;

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /**
  * Runs every movement and fade of the head-up display: eased tweens of numbered widget
@@ -24,15 +25,15 @@ public:
     /** One tween of one property. */
     struct WidgetAnimation
     {
-        osg::ref_ptr<Widget> widget;  ///< kept alive until the tween ends
-        int32_t property = 0;         ///< an AnimatedProperty number
-        float start = 0.0f;           ///< seconds after adding at which the value starts to move
-        float end = 0.0f;             ///< seconds after adding at which it reaches `to`
-        float from = 0.0f;            ///< the value when the tween was added
+        osg::ref_ptr<Widget> widget; ///< kept alive until the tween ends
+        int32_t property = 0;        ///< an AnimatedProperty number
+        float start = 0.0f;          ///< seconds after adding at which the value starts to move
+        float end = 0.0f;            ///< seconds after adding at which it reaches `to`
+        float from = 0.0f;           ///< the value when the tween was added
         float to = 0.0f;
-        float elapsed = 0.0f;         ///< never more than `end`
+        float elapsed = 0.0f;                         ///< never more than `end`
         IWidgetAnimationCallback* callback = nullptr; ///< not owned; told when the tween ends
-        uint64_t id = 0;              ///< identifies the record while callbacks change the list
+        uint64_t id = 0;                              ///< identifies the record while callbacks change the list
     };
 
     /** The one animator. */

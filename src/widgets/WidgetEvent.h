@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /** One pointer event handed to a widget's owner. */
 struct WidgetEvent

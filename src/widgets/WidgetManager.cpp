@@ -10,9 +10,11 @@
 #include <osgUtil/LineSegmentIntersector>
 #include <osgUtil/RenderStage>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
-namespace {
+namespace
+{
 
 bool drawsNothing(const osgUtil::RenderBin& bin)
 {
@@ -110,17 +112,10 @@ bool WidgetManager::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
     case osgGA::GUIEventAdapter::RELEASE:
     case osgGA::GUIEventAdapter::DOUBLECLICK:
     case osgGA::GUIEventAdapter::DRAG:
-    case osgGA::GUIEventAdapter::MOVE:
-        handlePointer(event);
-        break;
-    case osgGA::GUIEventAdapter::FRAME:
-        handleFrame(event);
-        break;
-    case osgGA::GUIEventAdapter::RESIZE:
-        handleResize(event.getWindowWidth(), event.getWindowHeight());
-        break;
-    default:
-        break;
+    case osgGA::GUIEventAdapter::MOVE: handlePointer(event); break;
+    case osgGA::GUIEventAdapter::FRAME: handleFrame(event); break;
+    case osgGA::GUIEventAdapter::RESIZE: handleResize(event.getWindowWidth(), event.getWindowHeight()); break;
+    default: break;
     }
     return false;
 }
@@ -147,8 +142,8 @@ Widget* WidgetManager::pick(float x, float y)
     if (!_rootCanvas) return nullptr;
     // Only the display's own subgraph: window pixels are its coordinates (orthographic over the
     // window, identity view), and a detailed model never costs a pointer move anything.
-    osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector =
-        new osgUtil::LineSegmentIntersector(osgUtil::Intersector::MODEL, osg::Vec3d(x, y, 10.0), osg::Vec3d(x, y, -10.0));
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector = new osgUtil::LineSegmentIntersector(
+        osgUtil::Intersector::MODEL, osg::Vec3d(x, y, 10.0), osg::Vec3d(x, y, -10.0));
     osgUtil::IntersectionVisitor visitor(intersector.get());
     visitor.setTraversalMask(nodemasks::HUD_PICKING);
     _rootCanvas->getGroup()->accept(visitor);

@@ -13,7 +13,8 @@
 #include <functional>
 #include <string>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /** Where a status message appears in the window. Any other number puts it at the origin (a
     fixed underlying type keeps such a number well-defined). */

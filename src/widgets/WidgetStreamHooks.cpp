@@ -15,9 +15,11 @@
 
 #include <mutex>
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
-namespace {
+namespace
+{
 
 // The text's stored layout is the library's: a flag whether the text is a plain 8-bit string
 // (every character 1 to 255, one byte each), then that string or an array of character codes.
@@ -131,8 +133,7 @@ private:
 
 /** Replaces the serializer `name` of the wrapper `className` (loading the wrappers' plug-in if
     need be) by make(library serializer). */
-template <typename Make>
-void replaceSerializer(const char* className, const char* name, Make make)
+template <typename Make> void replaceSerializer(const char* className, const char* name, Make make)
 {
     osgDB::ObjectWrapper* wrapper = osgDB::Registry::instance()->getObjectWrapperManager()->findWrapper(className);
     if (!wrapper)

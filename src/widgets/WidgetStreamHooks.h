@@ -1,6 +1,7 @@
 #pragma once
 
-namespace osgNewWidget {
+namespace osgNewWidget
+{
 
 /**
  * Two corrections to the library's own wrappers that widgets in streams depend on. They

@@ -11,7 +11,8 @@
 
 #include <osgDB/ObjectWrapper>
 
-namespace {
+namespace
+{
 
 using osgNewWidget::Canvas;
 using osgNewWidget::Label;
@@ -29,7 +30,8 @@ osgDB::BaseSerializer* makeEnumSerializer(const char* name, E def, E (C::*getter
 } // namespace
 
 // Each wrapper in its own namespace: the macro declares the class it wraps as MyClass.
-namespace widget_wrapper {
+namespace widget_wrapper
+{
 REGISTER_OBJECT_WRAPPER(osgNewWidget_Widget, new osgNewWidget::Widget(0), osgNewWidget::Widget,
                         "osg::Object osg::Node osg::Geode osgNewWidget::Widget")
 {
@@ -44,21 +46,24 @@ REGISTER_OBJECT_WRAPPER(osgNewWidget_Widget, new osgNewWidget::Widget(0), osgNew
                            osgDB::BaseSerializer::RW_OBJECT);
     PERAM_ADD_INT_SERIALIZER(ZOffset, 0);
     PERAM_ADD_VEC2F_SERIALIZER(ParentOffset, osg::Vec2f(0.0f, 0.0f));
-    wrapper->addSerializer(
-        makeEnumSerializer<Widget, osgNewWidget::AnchorHEdge>(
-            "AnchorHEdge", osgNewWidget::ANCHOR_L, &Widget::getAnchorHEdge, &Widget::setAnchorHEdge,
-            {{"ANCHOR_L", osgNewWidget::ANCHOR_L}, {"ANCHOR_LR", osgNewWidget::ANCHOR_LR}, {"ANCHOR_R", osgNewWidget::ANCHOR_R}}),
-        osgDB::BaseSerializer::RW_ENUM);
-    wrapper->addSerializer(
-        makeEnumSerializer<Widget, osgNewWidget::AnchorVEdge>(
-            "AnchorVEdge", osgNewWidget::ANCHOR_B, &Widget::getAnchorVEdge, &Widget::setAnchorVEdge,
-            {{"ANCHOR_B", osgNewWidget::ANCHOR_B}, {"ANCHOR_BT", osgNewWidget::ANCHOR_BT}, {"ANCHOR_T", osgNewWidget::ANCHOR_T}}),
-        osgDB::BaseSerializer::RW_ENUM);
+    wrapper->addSerializer(makeEnumSerializer<Widget, osgNewWidget::AnchorHEdge>(
+                               "AnchorHEdge", osgNewWidget::ANCHOR_L, &Widget::getAnchorHEdge, &Widget::setAnchorHEdge,
+                               {{"ANCHOR_L", osgNewWidget::ANCHOR_L},
+                                {"ANCHOR_LR", osgNewWidget::ANCHOR_LR},
+                                {"ANCHOR_R", osgNewWidget::ANCHOR_R}}),
+                           osgDB::BaseSerializer::RW_ENUM);
+    wrapper->addSerializer(makeEnumSerializer<Widget, osgNewWidget::AnchorVEdge>(
+                               "AnchorVEdge", osgNewWidget::ANCHOR_B, &Widget::getAnchorVEdge, &Widget::setAnchorVEdge,
+                               {{"ANCHOR_B", osgNewWidget::ANCHOR_B},
+                                {"ANCHOR_BT", osgNewWidget::ANCHOR_BT},
+                                {"ANCHOR_T", osgNewWidget::ANCHOR_T}}),
+                           osgDB::BaseSerializer::RW_ENUM);
     PERAM_ADD_VEC2F_SERIALIZER(AnchorValue, osg::Vec2f(0.0f, 0.0f));
 }
 } // namespace widget_wrapper
 
-namespace canvas_wrapper {
+namespace canvas_wrapper
+{
 REGISTER_OBJECT_WRAPPER(osgNewWidget_Canvas, new osgNewWidget::Canvas(0), osgNewWidget::Canvas,
                         "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Canvas")
 {
@@ -68,7 +73,8 @@ REGISTER_OBJECT_WRAPPER(osgNewWidget_Canvas, new osgNewWidget::Canvas(0), osgNew
 }
 } // namespace canvas_wrapper
 
-namespace label_wrapper {
+namespace label_wrapper
+{
 REGISTER_OBJECT_WRAPPER(osgNewWidget_Label, new osgNewWidget::Label(0), osgNewWidget::Label,
                         "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Label")
 {

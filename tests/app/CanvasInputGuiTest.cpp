@@ -159,8 +159,8 @@ TEST_F(CanvasInputGuiTest, WholeWheelNotchesScrollAndFractionsOrSidewaysTurnsDoN
 TEST_F(CanvasInputGuiTest, EventsBeforeTheGraphicsWindowExistsAreDropped)
 {
     std::vector<int> attributes = OSGCanvas::attributeList(false);
-    OSGCanvas* bare = new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(50, 50), wxBORDER_NONE, "bare",
-                                    attributes.data());
+    OSGCanvas* bare =
+        new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(50, 50), wxBORDER_NONE, "bare", attributes.data());
     wxKeyEvent event(wxEVT_KEY_DOWN);
     event.m_keyCode = 'W';
     bare->GetEventHandler()->ProcessEvent(event);

@@ -31,10 +31,7 @@ void expectItems(wxMenu* menu, const std::vector<Item>& items)
         EXPECT_EQ(item->GetItemLabel().utf8_string(), items[i].label) << i;
         EXPECT_FALSE(item->IsCheckable());
         // The toolkit gives its stock exit item a help text of its own; no status bar shows it.
-        if (items[i].id != wxID_EXIT)
-        {
-            EXPECT_TRUE(item->GetHelp().empty());
-        }
+        if (items[i].id != wxID_EXIT) { EXPECT_TRUE(item->GetHelp().empty()); }
     }
 }
 }
@@ -63,7 +60,8 @@ TEST(MenuGuiTest, TheFourMenusHoldTheirItemsInOrder)
                                  {5, "&Time Slider"},
                                  {wxID_SEPARATOR, ""},
                                  {wxID_EXIT, "&Quit"}});
-    expectItems(menu->settingsMenu, {{10, "&Navigation Settings"}, {12, "&Content Creator"}, {13, "&Fonts and Colors"}});
+    expectItems(menu->settingsMenu,
+                {{10, "&Navigation Settings"}, {12, "&Content Creator"}, {13, "&Fonts and Colors"}});
     expectItems(menu->toolsMenu, {{15, "&Image Maker"}, {16, "&Movie Maker"}});
     expectItems(menu->aboutMenu, {{17, "&About Peram"}, {18, "&Current Coordinate"}, {19, "&Model Information"}});
     frame->Destroy();

@@ -41,10 +41,7 @@ struct Gtk
         clicked = reinterpret_cast<void (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_button_clicked"));
         respond = reinterpret_cast<void (*)(void*, int)>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
     }
-    bool ok() const
-    {
-        return listToplevels && listFree && title && visible && widgetForResponse && clicked && respond;
-    }
+    bool ok() const { return listToplevels && listFree && title && visible && widgetForResponse && clicked && respond; }
 
     void* shownWindowTitled(const std::string& wanted) const
     {

@@ -29,46 +29,97 @@ public:
     Probe(const Probe& other, const osg::CopyOp& op = osg::CopyOp::SHALLOW_COPY) : osg::Object(other, op) {}
     META_Object(serializertest, Probe)
 
-    bool getFlag() const { return _flag; }
-    void setFlag(bool v) { _flag = v; ++setterCalls; }
+        bool getFlag() const
+    {
+        return _flag;
+    }
+    void setFlag(bool v)
+    {
+        _flag = v;
+        ++setterCalls;
+    }
     int getCount() const { return _count; }
-    void setCount(int v) { _count = v; ++setterCalls; }
+    void setCount(int v)
+    {
+        _count = v;
+        ++setterCalls;
+    }
     unsigned int getMask() const { return _mask; }
-    void setMask(unsigned int v) { _mask = v; ++setterCalls; }
+    void setMask(unsigned int v)
+    {
+        _mask = v;
+        ++setterCalls;
+    }
     float getRatio() const { return _ratio; }
-    void setRatio(float v) { _ratio = v; ++setterCalls; }
+    void setRatio(float v)
+    {
+        _ratio = v;
+        ++setterCalls;
+    }
     double getDistance() const { return _distance; }
-    void setDistance(double v) { _distance = v; ++setterCalls; }
+    void setDistance(double v)
+    {
+        _distance = v;
+        ++setterCalls;
+    }
     const std::string& getLabel() const { return _label; }
-    void setLabel(const std::string& v) { _label = v; ++setterCalls; }
+    void setLabel(const std::string& v)
+    {
+        _label = v;
+        ++setterCalls;
+    }
     const std::string& getTitle() const { return _title; }
-    void setTitle(const std::string& v) { _title = v; ++setterCalls; }
+    void setTitle(const std::string& v)
+    {
+        _title = v;
+        ++setterCalls;
+    }
     const osg::Vec3d& getOffset() const { return _offset; }
-    void setOffset(const osg::Vec3d& v) { _offset = v; ++setterCalls; }
+    void setOffset(const osg::Vec3d& v)
+    {
+        _offset = v;
+        ++setterCalls;
+    }
     const osg::Vec4f& getColour() const { return _colour; }
-    void setColour(const osg::Vec4f& v) { _colour = v; ++setterCalls; }
+    void setColour(const osg::Vec4f& v)
+    {
+        _colour = v;
+        ++setterCalls;
+    }
     const osg::Matrixd& getTransform() const { return _transform; }
-    void setTransform(const osg::Matrixd& v) { _transform = v; ++setterCalls; }
+    void setTransform(const osg::Matrixd& v)
+    {
+        _transform = v;
+        ++setterCalls;
+    }
     Kind getKind() const { return _kind; }
-    void setKind(Kind v) { _kind = v; ++setterCalls; }
+    void setKind(Kind v)
+    {
+        _kind = v;
+        ++setterCalls;
+    }
     const osg::Group* getPayload() const { return _payload.get(); }
-    void setPayload(osg::Group* v) { _payload = v; ++setterCalls; }
+    void setPayload(osg::Group* v)
+    {
+        _payload = v;
+        ++setterCalls;
+    }
 
     std::vector<int> extra;
     int setterCalls = 0;
 
 private:
-    bool _flag = false;          // stream default true
-    int _count = 0;              // stream default 1600
-    unsigned int _mask = 9;      // stream default 5
-    float _ratio = 1.0f;         // stream default 55
-    double _distance = 2.5;      // stream default 0
-    std::string _label = "Unknown"; // stream default ""
+    bool _flag = false;              // stream default true
+    int _count = 0;                  // stream default 1600
+    unsigned int _mask = 9;          // stream default 5
+    float _ratio = 1.0f;             // stream default 55
+    double _distance = 2.5;          // stream default 0
+    std::string _label = "Unknown";  // stream default ""
     std::string _title = "Untitled"; // stream default "Untitled"
-    osg::Vec3d _offset;          // stream default (0, 0, 0)
-    osg::Vec4f _colour;          // stream default (1, 1, 1, 1)
-    osg::Matrixd _transform;     // stream default identity
-    Kind _kind = KIND_C;         // stream default KIND_A
+    osg::Vec3d _offset;              // stream default (0, 0, 0)
+    osg::Vec4f _colour;              // stream default (1, 1, 1, 1)
+    osg::Matrixd _transform;         // stream default identity
+    Kind _kind = KIND_C;             // stream default KIND_A
     osg::ref_ptr<osg::Group> _payload;
 };
 }
@@ -126,8 +177,8 @@ namespace
 {
 using serializertest::Probe;
 
-const char* const kNames[] = {"Flag", "Count", "Mask", "Ratio", "Distance", "Label", "Title",
-                              "Offset", "Colour", "Transform", "Kind", "Payload", "Extra"};
+const char* const kNames[] = {"Flag",   "Count",  "Mask",      "Ratio", "Distance", "Label", "Title",
+                              "Offset", "Colour", "Transform", "Kind",  "Payload",  "Extra"};
 
 std::string write(const Probe& probe, bool ascii)
 {
@@ -182,8 +233,7 @@ void expectConstructionValues(const Probe& p)
 }
 
 class PeramSerializers : public ::testing::TestWithParam<bool>
-{
-};
+{};
 
 // The library's binary reader would set every one of these to its stream default.
 TEST_P(PeramSerializers, ValuesEqualToTheirDefaultsKeepTheConstructionValues)
@@ -202,7 +252,8 @@ TEST_P(PeramSerializers, ValuesThatDifferFromTheirDefaultsRoundTrip)
     p->setMask(0xfffffff0u);
     p->setRatio(0.125f);
     p->setDistance(4500000.123);
-    p->setLabel("Stra\xc3\x9f" "e \"quoted\"");
+    p->setLabel("Stra\xc3\x9f"
+                "e \"quoted\"");
     p->setTitle("");
     p->setOffset(osg::Vec3d(-1.5, 2.25, 0.125));
     p->setColour(osg::Vec4f(0.5f, 0.25f, 0.75f, 1.0f));

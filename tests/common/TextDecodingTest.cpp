@@ -9,9 +9,14 @@ using textdecoding::toUtf8FromStored;
 
 TEST(TextDecoding, ValidUtf8PassesUnchanged)
 {
-    const char* const texts[] = {
-        "", "plain ASCII \x01\x7F", "\xC3\xBF" /* U+00FF */, "x\xC4\x80y" /* U+0100 */, "\xEF\xBF\xBF" /* U+FFFF */,
-        "\xF0\x90\x80\x80" /* U+10000 */, "\xF4\x8F\xBF\xBF" /* U+10FFFF */, "K\xC3\xB6ln \xE5\xA4\xA7"};
+    const char* const texts[] = {"",
+                                 "plain ASCII \x01\x7F",
+                                 "\xC3\xBF" /* U+00FF */,
+                                 "x\xC4\x80y" /* U+0100 */,
+                                 "\xEF\xBF\xBF" /* U+FFFF */,
+                                 "\xF0\x90\x80\x80" /* U+10000 */,
+                                 "\xF4\x8F\xBF\xBF" /* U+10FFFF */,
+                                 "K\xC3\xB6ln \xE5\xA4\xA7"};
     for (const char* text : texts)
     {
         EXPECT_TRUE(isValidUtf8(text)) << text;

@@ -24,13 +24,9 @@ struct HostileCase
 };
 
 class HostileModel : public testing::TestWithParam<HostileCase>
-{
-};
+{};
 
-std::string luaWriting(const std::string& marker)
-{
-    return "io.open(\"" + marker + "\", \"w\"):write(\"ran\")\n";
-}
+std::string luaWriting(const std::string& marker) { return "io.open(\"" + marker + "\", \"w\"):write(\"ran\")\n"; }
 }
 
 TEST_P(HostileModel, ShowsTheMessageBoxAndTheProgramGoesOn)
@@ -47,8 +43,8 @@ TEST_P(HostileModel, ShowsTheMessageBoxAndTheProgramGoesOn)
     ASSERT_TRUE(session.key({"Return"}));
     EXPECT_TRUE(session.waitForWindowGone(E2ESession::kMessageTitle));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
-    ASSERT_FALSE(window.empty()) << "the program did not go on after the message; exit " << session.exitStatus()
-                                 << "\n" << session.stderrText();
+    ASSERT_FALSE(window.empty()) << "the program did not go on after the message; exit " << session.exitStatus() << "\n"
+                                 << session.stderrText();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(session.running()) << "exit " << session.exitStatus() << "\n" << session.stderrText();
     EXPECT_EQ(::access((session.dir() + "/script-ran").c_str(), F_OK), -1);
@@ -56,7 +52,8 @@ TEST_P(HostileModel, ShowsTheMessageBoxAndTheProgramGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileModel,
-    testing::Values(HostileCase{"fifo", "pipe.osgt", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+    testing::Values(HostileCase{"fifo", "pipe.osgt",
+                                [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
                     HostileCase{"device", "zero.peram",
                                 [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
                     HostileCase{"script", "model.lua",

@@ -30,8 +30,8 @@ TEST(HudMessageE2E, CollisionKeyShowsItsMessageInTheCornerUntilItsTimeHasPassed)
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
     E2EImage canvas;
-    ASSERT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.03; }, 60.0, canvas,
-                                      "loaded"));
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return c.fraction(isRed) > 0.03; }, 60.0, canvas, "loaded"));
     ASSERT_LT(topRightCorner(canvas).fraction(isLight), 0.001) << "nothing stands in the corner before the key";
 
     ASSERT_TRUE(session.focus(window));

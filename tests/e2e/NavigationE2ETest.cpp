@@ -83,10 +83,9 @@ TEST_F(NavigationE2E, WalkingIntoTheBoxStopsInFrontOfItsFace)
     walk(7.0);
 
     E2EImage canvas;
-    EXPECT_TRUE(session->waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0,
-                                       canvas, "at-the-face"))
-        << "the face covers only " << canvas.fraction(isRed) << " of the view, the inside "
-        << canvas.fraction(isBlue);
+    EXPECT_TRUE(session->waitForCanvas(
+        window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0, canvas, "at-the-face"))
+        << "the face covers only " << canvas.fraction(isRed) << " of the view, the inside " << canvas.fraction(isBlue);
 
     // Still there a moment later: the view does not drift with the pointer left alone.
     pause(2.0);
@@ -148,8 +147,8 @@ TEST_F(NavigationE2E, TheWallTheEyeRestsAgainstHidesTheWallBehindIt)
     walk(9.0);
 
     E2EImage canvas;
-    EXPECT_TRUE(session->waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0,
-                                       canvas, "at-the-wall"))
+    EXPECT_TRUE(session->waitForCanvas(
+        window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0, canvas, "at-the-wall"))
         << "the red wall covers " << canvas.fraction(isRed) << " of the view, the green one behind it "
         << canvas.fraction(isGreen);
     EXPECT_TRUE(session->running());
@@ -163,8 +162,8 @@ TEST_F(NavigationE2E, GroundModeOverEmptySpaceFalls)
     // with movement still switched off, and the box rises out of the view.
     ASSERT_TRUE(session->key({"g"}));
     E2EImage canvas;
-    EXPECT_TRUE(session->waitForCanvas(window, [](const E2EImage& c) { return c.fraction(isRed) < 0.001; }, 20.0,
-                                       canvas, "fallen"))
+    EXPECT_TRUE(session->waitForCanvas(
+        window, [](const E2EImage& c) { return c.fraction(isRed) < 0.001; }, 20.0, canvas, "fallen"))
         << "the box still covers " << canvas.fraction(isRed) << " of the view";
     EXPECT_TRUE(session->running());
 }

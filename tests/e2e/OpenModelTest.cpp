@@ -20,8 +20,8 @@ TEST(OpenModel, FileMenuOpensTheChosenModelInPlaceOfTheCurrentOne)
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
     E2EImage canvas;
-    ASSERT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isBlue) > 0.05; }, 60.0,
-                                      canvas, "before"));
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [&](const E2EImage& c) { return c.fraction(isBlue) > 0.05; }, 60.0, canvas, "before"));
 
     // "&Open Model..." is the first item of the File menu.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 1));
@@ -33,8 +33,8 @@ TEST(OpenModel, FileMenuOpensTheChosenModelInPlaceOfTheCurrentOne)
     ASSERT_TRUE(session.key({"Return"}));
     EXPECT_TRUE(session.waitForWindowGone("Load file", 30.0));
 
-    EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isGreen) > 0.05; }, 60.0,
-                                      canvas, "after"))
+    EXPECT_TRUE(session.waitForCanvas(
+        window, [&](const E2EImage& c) { return c.fraction(isGreen) > 0.05; }, 60.0, canvas, "after"))
         << "the chosen model is not on screen";
     EXPECT_LT(canvas.fraction(isBlue), 0.001) << "the old model is still drawn";
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";

@@ -29,8 +29,8 @@ TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
                                  << session.stderrText();
 
     E2EImage canvas;
-    ASSERT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas,
-                                      "empty-view"))
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas, "empty-view"))
         << "the view never showed the clear colour; share " << clearShare(canvas);
     EXPECT_EQ(canvas.width(), E2ESession::kCanvasWidth);
     EXPECT_EQ(canvas.height(), E2ESession::kCanvasHeight);
@@ -58,7 +58,8 @@ void expectRedBoxOpens(E2ESession& session, const std::string& name, E2EImage& c
     ASSERT_TRUE(session.start({model}));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
-    EXPECT_TRUE(session.waitForCanvas(window, settled, 60.0, canvas, session.dir().substr(session.dir().rfind('/') + 1)))
+    EXPECT_TRUE(
+        session.waitForCanvas(window, settled, 60.0, canvas, session.dir().substr(session.dir().rfind('/') + 1)))
         << "the box covers " << canvas.fraction(isRed) << " and the background " << clearShare(canvas)
         << " of the view; stderr:\n"
         << session.stderrText();
@@ -138,18 +139,14 @@ struct UnreadableCase
 };
 
 class UnreadableModel : public testing::TestWithParam<UnreadableCase>
-{
-};
+{};
 
 TEST_P(UnreadableModel, ShowsTheMessageBoxAndTheProgramGoesOn)
 {
     E2E_REQUIRE_DISPLAY();
     E2ESession session(std::string("unreadable-") + GetParam().name);
     const std::string model = session.dir() + "/" + GetParam().file;
-    if (GetParam().randomBytes)
-    {
-        ASSERT_TRUE(e2efixtures::writeRandomBytes(model, 64 * 1024));
-    }
+    if (GetParam().randomBytes) { ASSERT_TRUE(e2efixtures::writeRandomBytes(model, 64 * 1024)); }
     ASSERT_TRUE(session.start({model}));
 
     const std::string dialog = session.waitForWindow(E2ESession::kMessageTitle);
@@ -163,11 +160,11 @@ TEST_P(UnreadableModel, ShowsTheMessageBoxAndTheProgramGoesOn)
     ASSERT_TRUE(session.key({"Return"}));
     EXPECT_TRUE(session.waitForWindowGone(E2ESession::kMessageTitle));
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
-    ASSERT_FALSE(window.empty()) << "the program did not go on after the message; exit "
-                                 << session.exitStatus() << "\n" << session.stderrText();
+    ASSERT_FALSE(window.empty()) << "the program did not go on after the message; exit " << session.exitStatus() << "\n"
+                                 << session.stderrText();
     E2EImage canvas;
-    EXPECT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas,
-                                      "after-message"));
+    EXPECT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas, "after-message"));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(session.running()) << "exit " << session.exitStatus() << "\n" << session.stderrText();
 }

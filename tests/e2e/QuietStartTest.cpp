@@ -23,7 +23,8 @@ TEST(QuietStart, AnOrdinarySessionWritesNoDebuggingLines)
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
     E2EImage canvas;
-    ASSERT_TRUE(session.waitForCanvas(window, [](const E2EImage& c) { return c.valid(); }, 60.0, canvas));
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return c.valid(); }, 60.0, canvas));
     ASSERT_TRUE(session.focus(window));
     // A mode key asks the window for the arrow cursor; Space switches movement.
     ASSERT_TRUE(session.key({"2", "1", "space", "space"}));
@@ -34,8 +35,5 @@ TEST(QuietStart, AnOrdinarySessionWritesNoDebuggingLines)
     // An ordinary session on the sample model gives no diagnostic at all.
     std::istringstream lines(session.stderrText());
     std::string line;
-    while (std::getline(lines, line))
-    {
-        EXPECT_TRUE(line.empty()) << "unexpected on standard error: " << line;
-    }
+    while (std::getline(lines, line)) { EXPECT_TRUE(line.empty()) << "unexpected on standard error: " << line; }
 }

@@ -10,8 +10,8 @@ TEST(TimeSlider, OpensAtTheEarliestTimeAndEndShowsTheLatest)
     E2E_REQUIRE_DISPLAY();
     E2ESession session("time-slider");
     const std::string model = session.dir() + "/tagged.osgt";
-    ASSERT_TRUE(e2efixtures::writeTimeTaggedBoxes(model, osg::Vec4(0.9f, 0.1f, 0.1f, 1.0f),
-                                                  osg::Vec4(0.1f, 0.1f, 0.9f, 1.0f)));
+    ASSERT_TRUE(
+        e2efixtures::writeTimeTaggedBoxes(model, osg::Vec4(0.9f, 0.1f, 0.1f, 1.0f), osg::Vec4(0.1f, 0.1f, 0.9f, 1.0f)));
     const auto isRed = [](const E2EImage::Pixel& p) { return p.r > 180 && p.g < 60 && p.b < 60; };
     const auto isBlue = [](const E2EImage::Pixel& p) { return p.b > 180 && p.r < 60 && p.g < 60; };
 
@@ -19,8 +19,8 @@ TEST(TimeSlider, OpensAtTheEarliestTimeAndEndShowsTheLatest)
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
     E2EImage canvas;
-    ASSERT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0,
-                                      canvas, "earliest"))
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [&](const E2EImage& c) { return c.fraction(isRed) > 0.05; }, 60.0, canvas, "earliest"))
         << "the box of \"T: 1 5\" is not shown at time 1";
     EXPECT_LT(canvas.fraction(isBlue), 0.001) << "the box of \"T: 3 9\" is shown at time 1";
 
@@ -32,8 +32,8 @@ TEST(TimeSlider, OpensAtTheEarliestTimeAndEndShowsTheLatest)
     ASSERT_TRUE(session.focus(slider));
     ASSERT_TRUE(session.key({"End"}));
 
-    EXPECT_TRUE(session.waitForCanvas(window, [&](const E2EImage& c) { return c.fraction(isBlue) > 0.05; }, 60.0,
-                                      canvas, "latest"))
+    EXPECT_TRUE(session.waitForCanvas(
+        window, [&](const E2EImage& c) { return c.fraction(isBlue) > 0.05; }, 60.0, canvas, "latest"))
         << "the box of \"T: 3 9\" is not shown at time 9";
     EXPECT_LT(canvas.fraction(isRed), 0.001) << "the box of \"T: 1 5\" is shown at time 9";
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";

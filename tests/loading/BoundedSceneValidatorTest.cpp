@@ -109,9 +109,11 @@ TEST(BoundedSceneValidatorTest, UnusableScenesAreRefused)
     };
     const std::vector<Case> cases = {
         {"index past the vertices",
-         [](Scene& s) { static_cast<osg::DrawElementsUShort*>(s.quad->getPrimitiveSet(0))->at(0) = 4; }, "names a vertex"},
+         [](Scene& s) { static_cast<osg::DrawElementsUShort*>(s.quad->getPrimitiveSet(0))->at(0) = 4; },
+         "names a vertex"},
         {"fewer normals than vertices",
-         [](Scene& s) { static_cast<osg::Vec3Array*>(s.quad->getNormalArray())->resize(3); }, "fewer values per vertex"},
+         [](Scene& s) { static_cast<osg::Vec3Array*>(s.quad->getNormalArray())->resize(3); },
+         "fewer values per vertex"},
         {"a node that contains itself", [](Scene& s) { s.lod->addChild(s.root.get(), 0.f, 1.f); }, "contains itself"},
         {"more billboard positions than drawables",
          [](Scene& s) {
@@ -119,7 +121,8 @@ TEST(BoundedSceneValidatorTest, UnusableScenesAreRefused)
              s.billboard->setPositionList(positions);
          },
          "billboard"},
-        {"a level of detail with more ranges than children", [](Scene& s) { s.lod->setRange(3, 0.f, 1.f); }, "level of detail"},
+        {"a level of detail with more ranges than children", [](Scene& s) { s.lod->setRange(3, 0.f, 1.f); },
+         "level of detail"},
         {"a switch with fewer values than children",
          [](Scene& s) { s.variants->setValueList(osg::Switch::ValueList()); }, "switch"},
         {"a multi-switch set shorter than the children",
@@ -134,7 +137,8 @@ TEST(BoundedSceneValidatorTest, UnusableScenesAreRefused)
          },
          "paged level of detail"},
         {"an unknown primitive mode", [](Scene& s) { s.quad->getPrimitiveSet(0)->setMode(0x77); }, "unknown mode"},
-        {"a mode GL does not enable", [](Scene& s) { s.quad->getOrCreateStateSet()->setMode(0xdead, osg::StateAttribute::ON); },
+        {"a mode GL does not enable",
+         [](Scene& s) { s.quad->getOrCreateStateSet()->setMode(0xdead, osg::StateAttribute::ON); },
          "mode GL does not know"},
         {"a texture wrap mode of -1",
          [](Scene& s) {
@@ -152,7 +156,8 @@ TEST(BoundedSceneValidatorTest, UnusableScenesAreRefused)
          },
          "image has a format"},
         {"a blend factor GL does not know",
-         [](Scene& s) { s.quad->getOrCreateStateSet()->setAttribute(new osg::BlendFunc(GL_SRC_ALPHA, 0x4242)); }, "blend"},
+         [](Scene& s) { s.quad->getOrCreateStateSet()->setAttribute(new osg::BlendFunc(GL_SRC_ALPHA, 0x4242)); },
+         "blend"},
         {"a class the program does not read", [](Scene& s) { s.root->addChild(new osg::Camera); }, "osg::Camera"},
     };
     for (const Case& c : cases)

@@ -90,9 +90,7 @@ int run(const std::vector<std::string>& arguments)
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -114,9 +112,7 @@ std::string corpusFolder()
     // (It is made in its place: some writers store the absolute paths of the files they reference.)
     const int lock = ::open((candidate + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0) return folder;
-    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR)
-    {
-    }
+    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
     if (::access(stamp.c_str(), F_OK) != 0)
     {
         run({"/bin/rm", "-rf", candidate});
@@ -130,12 +126,12 @@ std::string corpusFolder()
 
 enum Outcome
 {
-    OUTCOME_OK,       ///< read, with a node the program can prepare
-    OUTCOME_MESSAGE,  ///< refused with a message
-    OUTCOME_BROKEN,   ///< answered neither way: no node after success, or no message after failure
-    OUTCOME_CRASH,    ///< the reading process died
-    OUTCOME_SANITIZER,///< the sanitizers reported a fault
-    OUTCOME_HANG      ///< not answered within the time limit
+    OUTCOME_OK,        ///< read, with a node the program can prepare
+    OUTCOME_MESSAGE,   ///< refused with a message
+    OUTCOME_BROKEN,    ///< answered neither way: no node after success, or no message after failure
+    OUTCOME_CRASH,     ///< the reading process died
+    OUTCOME_SANITIZER, ///< the sanitizers reported a fault
+    OUTCOME_HANG       ///< not answered within the time limit
 };
 
 const char* const kOutcomeNames[] = {"ok", "message", "broken", "crash", "sanitizer", "hang"};
@@ -155,7 +151,8 @@ struct Answer
     // The probe's own limit is minutes, for real models; a damaged file that never ends must be answered
     // within this test's limit, by the same road.
     ModelFileReader::setProbeSeconds(static_cast<unsigned int>(std::max(1, timeLimit() / 4)));
-    ModelFileReader::Result result = asStream ? ModelFileReader::readPeramBytes(readAll(path)) : ModelFileReader::read(path);
+    ModelFileReader::Result result =
+        asStream ? ModelFileReader::readPeramBytes(readAll(path)) : ModelFileReader::read(path);
     int code = 20;
     if (result.status == ModelFileReader::READ_OK && result.node.valid())
     {
@@ -169,9 +166,7 @@ struct Answer
     else if (result.status != ModelFileReader::READ_OK && !result.detail.empty() && !result.node.valid())
         code = 10;
     const std::string detail = result.detail.empty() ? std::string("(no message)") : result.detail;
-    if (::write(messageFd, detail.data(), detail.size()) < 0)
-    {
-    }
+    if (::write(messageFd, detail.data(), detail.size()) < 0) {}
     ::_exit(code);
 }
 
@@ -184,7 +179,8 @@ std::string sanitizerLine(const std::string& log)
         if (at == std::string::npos) continue;
         const std::string::size_type begin = log.rfind('\n', at);
         const std::string::size_type end = log.find('\n', at);
-        return log.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? std::string::npos : end - begin - 1);
+        return log.substr(begin == std::string::npos ? 0 : begin + 1,
+                          end == std::string::npos ? std::string::npos : end - begin - 1);
     }
     return std::string();
 }
@@ -234,21 +230,18 @@ bool finish(Child& child)
     {
         if (std::chrono::steady_clock::now() < child.deadline) return false;
         ::kill(child.pid, SIGKILL);
-        while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
+        while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {}
         child.answer.outcome = OUTCOME_HANG;
         child.answer.detail = "no answer within " + std::to_string(timeLimit()) + " s";
     }
     std::string message;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(child.messageFd, buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(child.messageFd, buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
     ::close(child.messageFd);
     const std::string log = readAll(child.log);
     const std::string report = sanitizerLine(log);
-    if (child.answer.outcome == OUTCOME_HANG)
-    {
-    }
+    if (child.answer.outcome == OUTCOME_HANG) {}
     else if (!report.empty())
     {
         child.answer.outcome = OUTCOME_SANITIZER;
@@ -334,8 +327,7 @@ void expectAllAnswered(const std::vector<Answer>& answers, const std::string& wh
 }
 
 class DamagedFileCorpusTest : public testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P(DamagedFileCorpusTest, EveryFileIsAnsweredByASceneOrAMessage)
 {

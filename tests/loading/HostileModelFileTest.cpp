@@ -108,10 +108,7 @@ void writeForeignModel(const std::string& library, const std::string& name, cons
     manager->removeWrapper(wrapper.get());
 }
 
-std::string mappedLibraries()
-{
-    return readAll("/proc/self/maps");
-}
+std::string mappedLibraries() { return readAll("/proc/self/maps"); }
 
 class HostileModelFileTest : public testing::Test
 {
@@ -140,11 +137,13 @@ TEST_F(HostileModelFileTest, UnknownClassesAreRefusedAndLoadNothing)
     // Beside the model, where the library's search reaches through the working directory.
     ::mkdir(file("osgPlugins-" + std::string(osgGetVersion())).c_str(), 0755);
     const std::string plugins = "osgPlugins-" + std::string(osgGetVersion());
-    const std::vector<std::string> beside = {"libevil.so", "osgdb_evil.so", "osgdb_serializers_evil.so",
-                                             plugins + "/osgdb_evil.so", plugins + "/osgdb_serializers_evil.so",
+    const std::vector<std::string> beside = {"libevil.so",
+                                             "osgdb_evil.so",
+                                             "osgdb_serializers_evil.so",
+                                             plugins + "/osgdb_evil.so",
+                                             plugins + "/osgdb_serializers_evil.so",
                                              plugins + "/osgdb_deprecated_evil.so"};
-    for (const std::string& name : beside)
-        writeAll(file(name), readAll(marker));
+    for (const std::string& name : beside) writeAll(file(name), readAll(marker));
 
     struct Case
     {
@@ -153,10 +152,10 @@ TEST_F(HostileModelFileTest, UnknownClassesAreRefusedAndLoadNothing)
         const char* mustNotLoad; // part of a library file name
     };
     const Case cases[] = {
-        {"evil", "Thing", "evil"},                       // a library placed beside the model
-        {"../../../../../../tmp/peram", "Thing", "peram.so"}, // a path out of every folder
-        {"osgTerrain", "Foo", "osgdb_osgterrain"},        // a class a loaded domain does not have
-        {"lua", "Script", "osgdb_lua"},                   // an installed plug-in that runs scripts
+        {"evil", "Thing", "evil"},                              // a library placed beside the model
+        {"../../../../../../tmp/peram", "Thing", "peram.so"},   // a path out of every folder
+        {"osgTerrain", "Foo", "osgdb_osgterrain"},              // a class a loaded domain does not have
+        {"lua", "Script", "osgdb_lua"},                         // an installed plug-in that runs scripts
         {"osgPresentation", "SlideShow", "libosgPresentation"}, // an installed library never loaded
     };
     const std::string before = mappedLibraries();

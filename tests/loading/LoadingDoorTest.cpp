@@ -240,7 +240,8 @@ const osg::Image* textureImage(const osg::Node& node)
 {
     const osg::StateSet* state = node.getStateSet();
     const osg::Texture* texture =
-        state ? dynamic_cast<const osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE)) : nullptr;
+        state ? dynamic_cast<const osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE))
+              : nullptr;
     return texture ? texture->getImage(0) : nullptr;
 }
 }

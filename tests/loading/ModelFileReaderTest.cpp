@@ -112,7 +112,8 @@ osg::ref_ptr<osg::Group> makeModel()
 
     osg::ref_ptr<osg::Image> image = new osg::Image;
     image->allocateImage(4, 4, 1, GL_RGBA, GL_UNSIGNED_BYTE);
-    for (unsigned int i = 0; i < image->getTotalSizeInBytes(); ++i) image->data()[i] = static_cast<unsigned char>(i * 7);
+    for (unsigned int i = 0; i < image->getTotalSizeInBytes(); ++i)
+        image->data()[i] = static_cast<unsigned char>(i * 7);
     osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D(image.get());
     strip->getOrCreateStateSet()->setTextureAttributeAndModes(0, texture.get());
 
@@ -325,7 +326,8 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
          [](osg::Group&, osg::Geometry& mesh) { mesh.addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 5, 1000)); }},
         {"fewer normals than vertices",
          [](osg::Group&, osg::Geometry& mesh) { static_cast<osg::Vec3Array*>(mesh.getNormalArray())->resize(3); }},
-        {"a group that contains itself", [](osg::Group& root, osg::Geometry&) { root.getChild(0)->asGroup()->addChild(&root); }},
+        {"a group that contains itself",
+         [](osg::Group& root, osg::Geometry&) { root.getChild(0)->asGroup()->addChild(&root); }},
     };
     for (const Case& c : cases)
     {

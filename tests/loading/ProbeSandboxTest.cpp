@@ -35,9 +35,7 @@ bool exists(const std::string& path)
 int waitFor(pid_t pid)
 {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return status;
 }
 
@@ -273,8 +271,8 @@ TEST_F(ProbeSandboxTest, ProbeReadsRealModelsUnderTheFilter)
 {
     if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built";
     int read = 0;
-    for (const char* name : {"osg-data/cow.osgt", "derived/proxy_refs.osgt", "osgearth/tank.FLT",
-                             "osgearth/tree.ive", "collada/duck.dae", "oblique-tile/test.osgb"})
+    for (const char* name : {"osg-data/cow.osgt", "derived/proxy_refs.osgt", "osgearth/tank.FLT", "osgearth/tree.ive",
+                             "collada/duck.dae", "oblique-tile/test.osgb"})
     {
         const std::string path = testpaths::publicModel(name);
         if (path.empty()) continue;

@@ -40,9 +40,17 @@ public:
     void setContentCreatorLocked(bool v) override { log("contentCreatorLocked", v); }
     void setRestrictedToCurrent(bool v) override { log("restricted", v); }
     double getFieldOfView() const override { return fov; }
-    void setFieldOfView(double v) override { calls.push_back("fov " + str(v)); fov = v; }
+    void setFieldOfView(double v) override
+    {
+        calls.push_back("fov " + str(v));
+        fov = v;
+    }
     double getEyeHeight() const override { return eye; }
-    void setEyeHeight(double v) override { calls.push_back("eye " + str(v)); eye = v; }
+    void setEyeHeight(double v) override
+    {
+        calls.push_back("eye " + str(v));
+        eye = v;
+    }
     double getNearClip() const override { return zNear; }
     void setNearClip(double v) override
     {
@@ -56,7 +64,11 @@ public:
         if (v > zNear) zFar = v;
     }
     double getFlightAccelerationFactor() const override { return acc; }
-    void setFlightAccelerationFactor(double v) override { calls.push_back("acc " + str(v)); acc = v; }
+    void setFlightAccelerationFactor(double v) override
+    {
+        calls.push_back("acc " + str(v));
+        acc = v;
+    }
 
 private:
     void log(const char* what, bool v) { calls.push_back(std::string(what) + (v ? " on" : " off")); }
@@ -197,9 +209,19 @@ TEST_F(ModelInformationManagerTest, ApplyActsInOrderOnEverySetting)
     info.setFlightAccFactor(3);
 
     manager.applySettings();
-    const std::vector<std::string> expected = {
-        "branding off", "loop on", "collision on", "narrativeBars off", "resourceBar on", "startView 7",
-        "contentCreatorLocked on", "restricted off", "fov 60", "eye 2", "near 0.5", "far 900", "acc 3"};
+    const std::vector<std::string> expected = {"branding off",
+                                               "loop on",
+                                               "collision on",
+                                               "narrativeBars off",
+                                               "resourceBar on",
+                                               "startView 7",
+                                               "contentCreatorLocked on",
+                                               "restricted off",
+                                               "fov 60",
+                                               "eye 2",
+                                               "near 0.5",
+                                               "far 900",
+                                               "acc 3"};
     EXPECT_EQ(target->calls, expected);
 }
 

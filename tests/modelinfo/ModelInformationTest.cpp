@@ -114,17 +114,37 @@ TEST(ModelInformation, IsStoredAsColonColonModelInformationWithTheOrderedPropert
     EXPECT_TRUE(info->isSameKindAs(new ModelInformation));
     EXPECT_EQ(info->getNumParents(), 0u);
 
-    osgDB::ObjectWrapper* wrapper = osgDB::Registry::instance()->getObjectWrapperManager()->findWrapper("::ModelInformation");
+    osgDB::ObjectWrapper* wrapper =
+        osgDB::Registry::instance()->getObjectWrapperManager()->findWrapper("::ModelInformation");
     ASSERT_NE(wrapper, nullptr);
     std::vector<std::string> associates;
     for (const auto& a : wrapper->getAssociates()) associates.push_back(a._name);
     EXPECT_EQ(associates, (std::vector<std::string>{"osg::Object", "osg::Node", "::ModelInformation"}));
 
-    const char* const names[] = {"ModelName", "ReleaseDateVersion", "ProjectDate", "PrimaryAuthors", "Contributors",
-                                 "PlaceofPublication", "AccessInformationURL", "InitialMatrix", "BrandingOn",
-                                 "LoopOn", "CollisionOn", "NBarOn", "EBarOn", "SRCustomized", "SRSelection",
-                                 "CustomizedSRX", "CustomizedSRY", "LockCCreator", "LockRestrict2Current",
-                                 "FieldView", "EyeHeight", "NearClip", "FarClip", "FlightAccFactor"};
+    const char* const names[] = {"ModelName",
+                                 "ReleaseDateVersion",
+                                 "ProjectDate",
+                                 "PrimaryAuthors",
+                                 "Contributors",
+                                 "PlaceofPublication",
+                                 "AccessInformationURL",
+                                 "InitialMatrix",
+                                 "BrandingOn",
+                                 "LoopOn",
+                                 "CollisionOn",
+                                 "NBarOn",
+                                 "EBarOn",
+                                 "SRCustomized",
+                                 "SRSelection",
+                                 "CustomizedSRX",
+                                 "CustomizedSRY",
+                                 "LockCCreator",
+                                 "LockRestrict2Current",
+                                 "FieldView",
+                                 "EyeHeight",
+                                 "NearClip",
+                                 "FarClip",
+                                 "FlightAccFactor"};
     const int types[] = {26, 26, 26, 26, 26, 26, 26, 23, 5, 5, 5, 5, 5, 5, 10, 10, 10, 5, 5, 12, 12, 12, 12, 12};
     ASSERT_EQ(wrapper->getSerializerList().size(), 24u);
     ASSERT_EQ(wrapper->getTypeList().size(), 24u);
@@ -144,12 +164,12 @@ TEST(ModelInformation, CopiesStayRecords)
     expectSameRecord(*record, *info, true);
     osg::ref_ptr<osg::Object> fresh = info->cloneType();
     ASSERT_NE(dynamic_cast<ModelInformation*>(fresh.get()), nullptr);
-    expectSameRecord(*static_cast<ModelInformation*>(fresh.get()), *osg::ref_ptr<ModelInformation>(new ModelInformation), true);
+    expectSameRecord(*static_cast<ModelInformation*>(fresh.get()),
+                     *osg::ref_ptr<ModelInformation>(new ModelInformation), true);
 }
 
 class ModelInformationStreams : public ::testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(ModelInformationStreams, ANewRecordReadsBackAsANewRecord)
 {
@@ -184,11 +204,30 @@ INSTANTIATE_TEST_SUITE_P(Streams, ModelInformationStreams, ::testing::Values(fal
 
 TEST(ModelInformationAscii, WritesOnlyWhatDiffersFromTheDefaults)
 {
-    const char* const names[] = {"ModelName", "ReleaseDateVersion", "ProjectDate", "PrimaryAuthors", "Contributors",
-                                 "PlaceofPublication", "AccessInformationURL", "InitialMatrix", "BrandingOn",
-                                 "LoopOn", "CollisionOn", "NBarOn", "EBarOn", "SRCustomized", "SRSelection",
-                                 "CustomizedSRX", "CustomizedSRY", "LockCCreator", "LockRestrict2Current",
-                                 "FieldView", "EyeHeight", "NearClip", "FarClip", "FlightAccFactor"};
+    const char* const names[] = {"ModelName",
+                                 "ReleaseDateVersion",
+                                 "ProjectDate",
+                                 "PrimaryAuthors",
+                                 "Contributors",
+                                 "PlaceofPublication",
+                                 "AccessInformationURL",
+                                 "InitialMatrix",
+                                 "BrandingOn",
+                                 "LoopOn",
+                                 "CollisionOn",
+                                 "NBarOn",
+                                 "EBarOn",
+                                 "SRCustomized",
+                                 "SRSelection",
+                                 "CustomizedSRX",
+                                 "CustomizedSRY",
+                                 "LockCCreator",
+                                 "LockRestrict2Current",
+                                 "FieldView",
+                                 "EyeHeight",
+                                 "NearClip",
+                                 "FarClip",
+                                 "FlightAccFactor"};
     osg::ref_ptr<ModelInformation> info = new ModelInformation;
     const std::string fresh = write(*info, true);
     EXPECT_NE(fresh.find("::ModelInformation"), std::string::npos) << fresh;

@@ -21,7 +21,10 @@ class RecordingLocks : public ModelLockTarget
 {
 public:
     std::vector<std::string> calls;
-    void setContentCreatorEnabled(bool v) override { calls.push_back(std::string("contentCreator ") + (v ? "on" : "off")); }
+    void setContentCreatorEnabled(bool v) override
+    {
+        calls.push_back(std::string("contentCreator ") + (v ? "on" : "off"));
+    }
     void setImportEnabled(bool v) override { calls.push_back(std::string("import ") + (v ? "on" : "off")); }
     void setFrameResizable(bool v) override { calls.push_back(std::string("resizable ") + (v ? "on" : "off")); }
 };

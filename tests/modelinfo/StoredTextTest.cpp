@@ -43,8 +43,7 @@ const StoredText kTexts[] = {
     {"U+10000", u8"\U00010000 \U0001F600", false, u8"\U00010000 \U0001F600"},
     {"Latin-1 letters whose bytes form UTF-8", u8"Ã© Ä°", false, u8"Ã© Ä°"},
     {"Windows-1252 0xE9 and 0x80", "Mod\xE9l \x80", true, u8"Modél €"},
-    {"Windows-1252 0x80-0x9F", windowsHighBytes(), true,
-     u8"€\uFFFD‚ƒ„…†‡ˆ‰Š‹Œ\uFFFDŽ\uFFFD\uFFFD‘’“”•–—˜™š›œ\uFFFDžŸ"},
+    {"Windows-1252 0x80-0x9F", windowsHighBytes(), true, u8"€\uFFFD‚ƒ„…†‡ˆ‰Š‹Œ\uFFFDŽ\uFFFD\uFFFD‘’“”•–—˜™š›œ\uFFFDžŸ"},
 };
 
 class StoredTextStreams : public testing::TestWithParam<bool>

@@ -93,7 +93,8 @@ TEST_F(BaseNavigationTest, CameraMatrixFollowsPitchHeadingAndPosition)
 
 TEST_F(BaseNavigationTest, LookingStraightUpGivesHeadingZero)
 {
-    mode->setByMatrix(level() * osg::Matrixd::rotate(-osg::PI_2, osg::X_AXIS) * osg::Matrixd::rotate(-0.7, osg::Z_AXIS));
+    mode->setByMatrix(level() * osg::Matrixd::rotate(-osg::PI_2, osg::X_AXIS) *
+                      osg::Matrixd::rotate(-0.7, osg::Z_AXIS));
     EXPECT_NEAR(mode->getPitch(), osg::PI_2, 1e-6);
     EXPECT_EQ(mode->getHeading(), 0.0);
 }
@@ -169,8 +170,7 @@ struct GroundCase
 };
 
 class GroundFollowingTest : public BaseNavigationTest, public testing::WithParamInterface<GroundCase>
-{
-};
+{};
 
 TEST_P(GroundFollowingTest, EyeKeepsItsHeightInsideTheBandAndFallsOutsideIt)
 {

@@ -36,7 +36,8 @@ protected:
         keySwitch->addNavigationManipulator('2', "Doma", doma.get(), true);
         keySwitch->addNavigationManipulator('3', "Terrain", object.get(), true);
         keySwitch->selectManipulatorByIndex(0);
-        scene = world({box(osg::Vec3(-20, -20, -1), osg::Vec3(20, 20, 0)), box(osg::Vec3(-1, -1, 0), osg::Vec3(1, 1, 2))});
+        scene =
+            world({box(osg::Vec3(-20, -20, -1), osg::Vec3(20, 20, 0)), box(osg::Vec3(-1, -1, 0), osg::Vec3(1, 1, 2))});
         keySwitch->setNode(scene.get());
         keySwitch->home(*frame(time), adapter);
         message("sentinel");
@@ -167,7 +168,7 @@ TEST_F(KeySwitchTest, AModelWithoutAUsableBoundGetsAFiniteHomeInEveryMode)
     osg::ref_ptr<osg::Group> madeUp = new osg::Group;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     madeUp->setInitialBound(osg::BoundingSphere(osg::Vec3(nan, nan, nan), nan));
-    const std::vector<std::pair<std::string, osg::ref_ptr<osg::Node> > > cases = {
+    const std::vector<std::pair<std::string, osg::ref_ptr<osg::Node>>> cases = {
         {"empty", world({new osg::Group})}, {"one point", world({pointGeode.get()})}, {"made-up bound", madeUp.get()}};
 
     keySwitch->inputEnabled = true;
@@ -185,8 +186,8 @@ TEST_F(KeySwitchTest, AModelWithoutAUsableBoundGetsAFiniteHomeInEveryMode)
             EXPECT_TRUE(finite(keySwitch->getMatrix())) << c.first << ", mode " << char(mode);
             EXPECT_TRUE(finite(keySwitch->getInverseMatrix())) << c.first << ", mode " << char(mode);
         }
-        for (osgGA::CameraManipulator* mode : {static_cast<osgGA::CameraManipulator*>(bexa.get()),
-                                               static_cast<osgGA::CameraManipulator*>(object.get())})
+        for (osgGA::CameraManipulator* mode :
+             {static_cast<osgGA::CameraManipulator*>(bexa.get()), static_cast<osgGA::CameraManipulator*>(object.get())})
         {
             osg::Vec3d eye, centre, up;
             mode->getHomePosition(eye, centre, up);
@@ -209,7 +210,8 @@ TEST_F(KeySwitchTest, SelectionByIndexShowsNoMessageAndIgnoresIndicesOutOfRange)
 TEST_F(KeySwitchTest, SuspendedGroundFollowingStopsFallingUntilTheUserPressesG)
 {
     keySwitch->inputEnabled = true;
-    bexa->setByMatrix(osg::Matrixd(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1) * osg::Matrixd::translate(10, 10, 5));
+    bexa->setByMatrix(osg::Matrixd(-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1) *
+                      osg::Matrixd::translate(10, 10, 5));
     keySwitch->getNavigationState()->groundMode = true;
     keySwitch->setGroundFollowSuspended(true);
     frames(5, 0.1);

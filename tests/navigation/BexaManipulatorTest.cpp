@@ -201,8 +201,8 @@ TEST_F(FirstPersonTest, ALongStepStopsBeforeTheWallItWouldCross)
     ASSERT_NEAR(state.forwardSpeed, 4.0, 1e-9);
     const double y = mode->getEye().y();
     // Face 2 ahead of the eye, 0.2 thick.
-    osg::ref_ptr<osg::Group> scene =
-        world({box(osg::Vec3(-20, static_cast<float>(y) - 2.2f, -20), osg::Vec3(20, static_cast<float>(y) - 2.0f, 20))});
+    osg::ref_ptr<osg::Group> scene = world(
+        {box(osg::Vec3(-20, static_cast<float>(y) - 2.2f, -20), osg::Vec3(20, static_cast<float>(y) - 2.0f, 20))});
     mode->setNode(scene.get());
     frameAt(1.0);
     EXPECT_NEAR(mode->getEye().y(), y - 1.5, 1e-3) << "the eye rests half a unit before the face";

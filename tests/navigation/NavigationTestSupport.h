@@ -30,11 +30,11 @@ public:
     void requestRedraw() override {}
     void requestContinuousUpdate(bool = true) override {}
     void requestWarpPointer(float x, float y) override { warps.emplace_back(x, y); }
-    std::vector<std::pair<float, float> > warps;
+    std::vector<std::pair<float, float>> warps;
 };
 
-inline osg::ref_ptr<osgGA::GUIEventAdapter> event(osgGA::GUIEventAdapter::EventType type, double time,
-                                                  float x = 639.0f, float y = 399.0f)
+inline osg::ref_ptr<osgGA::GUIEventAdapter> event(osgGA::GUIEventAdapter::EventType type, double time, float x = 639.0f,
+                                                  float y = 399.0f)
 {
     osg::ref_ptr<osgGA::GUIEventAdapter> ea = new osgGA::GUIEventAdapter;
     ea->setEventType(type);
@@ -91,7 +91,7 @@ inline osg::ref_ptr<osg::Geode> box(const osg::Vec3& min, const osg::Vec3& max)
 }
 
 /** A world made of boxes under one group (the node the modes test their rays against). */
-inline osg::ref_ptr<osg::Group> world(std::initializer_list<osg::ref_ptr<osg::Node> > children)
+inline osg::ref_ptr<osg::Group> world(std::initializer_list<osg::ref_ptr<osg::Node>> children)
 {
     osg::ref_ptr<osg::Group> root = new osg::Group;
     for (const osg::ref_ptr<osg::Node>& child : children) root->addChild(child.get());
@@ -123,7 +123,7 @@ public:
             if (m.first <= maxSeverity && m.second.find(text) != std::string::npos) return true;
         return false;
     }
-    std::vector<std::pair<osg::NotifySeverity, std::string> > messages;
+    std::vector<std::pair<osg::NotifySeverity, std::string>> messages;
 };
 
 class ScopedNotifyCapture

@@ -73,7 +73,8 @@ TEST(TextWrapping, WrapsByCharacterCountWithLineLimit)
         {"ab cd ef", 5, 3, 0, "ab cdef ", 2, false},
         // Characters, not bytes: "Café" is four characters.
         {"Caf\xC3\xA9 au lait", 7, 2, 1, "Caf\xC3\xA9 au\nlait ", 2, false},
-        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 x", 5, 1, 1, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n...", 2, true},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 x", 5, 1, 1, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n...", 2,
+         true},
     };
     for (const Case& c : cases)
     {

@@ -95,8 +95,7 @@ struct BadFile
 };
 
 class BadModelFileTest : public SceneManagerModelFileTest, public testing::WithParamInterface<BadFile>
-{
-};
+{};
 
 TEST_P(BadModelFileTest, ShowsItsMessageAndKeepsTheOpenModel)
 {
@@ -120,19 +119,19 @@ TEST_P(BadModelFileTest, ShowsItsMessageAndKeepsTheOpenModel)
     EXPECT_EQ(manager.getCurrentModelPath(), openPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadModelFileTest,
-    testing::Values(BadFile{"missing.peram", nullptr, "Error opening file "},
-                    BadFile{"missing.osgt", nullptr, "Error loading file: "},
-                    BadFile{"empty.peram", "", "Error loading file: "},
-                    BadFile{"noise.peram", "\x13\x7f\x00\x42garbage that is no stream\xff\xfe", "Error loading file: "},
-                    BadFile{"model.unknownformat", "solid nothing", "Error loading file: "}),
-    [](const testing::TestParamInfo<BadFile>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, BadModelFileTest,
+                         testing::Values(BadFile{"missing.peram", nullptr, "Error opening file "},
+                                         BadFile{"missing.osgt", nullptr, "Error loading file: "},
+                                         BadFile{"empty.peram", "", "Error loading file: "},
+                                         BadFile{"noise.peram", "\x13\x7f\x00\x42garbage that is no stream\xff\xfe",
+                                                 "Error loading file: "},
+                                         BadFile{"model.unknownformat", "solid nothing", "Error loading file: "}),
+                         [](const testing::TestParamInfo<BadFile>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(SceneManagerModelFileTest, ATruncatedPeramFileIsRefused)
 {

@@ -64,7 +64,8 @@ E2EImage::Pixel E2EImage::at(int x, int y) const
 bool E2EImage::near(int x, int y, int r, int g, int b, int tolerance) const
 {
     const Pixel p = at(x, y);
-    return p.r >= 0 && std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+    return p.r >= 0 && std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
 }
 
 E2EImage E2EImage::crop(int x, int y, int width, int height) const

@@ -20,10 +20,7 @@ namespace
 {
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6))); }
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }
 
 std::string e2eReadFile(const std::string& path)
@@ -92,8 +89,7 @@ bool E2EProcess::running()
     const pid_t got = ::waitpid(_pid, &status, WNOHANG);
     if (got == 0) return true;
     _exited = true;
-    if (got == _pid)
-        _status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -999;
+    if (got == _pid) _status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -999;
     return false;
 }
 

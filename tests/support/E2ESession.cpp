@@ -10,10 +10,7 @@
 
 namespace
 {
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(seconds * 1e6))); }
 
@@ -135,8 +132,8 @@ bool E2ESession::type(const std::string& text) { return xdotool({"type", "--dela
 
 bool E2ESession::click(const std::string& window, int x, int y, int button)
 {
-    return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
-                    std::to_string(button)});
+    return xdotool(
+        {"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
 bool E2ESession::clickCanvas(const std::string& window, int x, int y, int button)

@@ -81,8 +81,8 @@ public:
     static E2EImage canvasOf(const E2EImage& windowShot);
     /** Takes screenshots of the main window's 3D view until `ready` holds for one; false after
         `seconds`. `last` gets the last view taken (saved as `name`.ppm when a name is given). */
-    bool waitForCanvas(const std::string& window, const std::function<bool(const E2EImage&)>& ready,
-                       double seconds, E2EImage& last, const std::string& name = "");
+    bool waitForCanvas(const std::string& window, const std::function<bool(const E2EImage&)>& ready, double seconds,
+                       E2EImage& last, const std::string& name = "");
 
 private:
     bool xdotool(const std::vector<std::string>& arguments, double seconds = 10.0, std::string* output = nullptr) const;
@@ -93,8 +93,7 @@ private:
 
 /** Skips the calling test, with the reason, where the real window cannot be driven. */
 #define E2E_REQUIRE_DISPLAY()                                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
+    do {                                                                                                               \
         const std::string e2eUnavailable = E2ESession::unavailableReason();                                            \
         if (!e2eUnavailable.empty()) { GTEST_SKIP() << e2eUnavailable; }                                               \
     } while (false)

@@ -104,8 +104,8 @@ osg::ref_ptr<osg::Image> RenderHarness::capture(double time)
     return image;
 }
 
-testing::AssertionResult RenderHarness::matchesBaseline(const osg::Image& image, const std::string& name,
-                                                        int threshold, double maxFraction)
+testing::AssertionResult RenderHarness::matchesBaseline(const osg::Image& image, const std::string& name, int threshold,
+                                                        double maxFraction)
 {
     const std::string baseline = testpaths::sourceDir() + "/tests/baselines/" + name + ".png";
     const std::string candidateDir = testpaths::binaryDir() + "/render-candidates";
@@ -124,9 +124,9 @@ testing::AssertionResult RenderHarness::matchesBaseline(const osg::Image& image,
     if (expected->s() != image.s() || expected->t() != image.t() || expected->getPixelFormat() != GL_RGB)
     {
         osgDB::writeImageFile(image, candidate);
-        return testing::AssertionFailure() << "baseline " << baseline << " is " << expected->s() << " x "
-                                           << expected->t() << ", the picture " << image.s() << " x " << image.t()
-                                           << "; the candidate is " << candidate;
+        return testing::AssertionFailure()
+               << "baseline " << baseline << " is " << expected->s() << " x " << expected->t() << ", the picture "
+               << image.s() << " x " << image.t() << "; the candidate is " << candidate;
     }
     long different = 0;
     for (int y = 0; y < image.t(); ++y)
@@ -136,9 +136,9 @@ testing::AssertionResult RenderHarness::matchesBaseline(const osg::Image& image,
     if (fraction > maxFraction)
     {
         osgDB::writeImageFile(image, candidate);
-        return testing::AssertionFailure() << fraction * 100 << " % of the pixels differ from " << baseline
-                                           << " (at most " << maxFraction * 100 << " % may); the candidate is "
-                                           << candidate;
+        return testing::AssertionFailure()
+               << fraction * 100 << " % of the pixels differ from " << baseline << " (at most " << maxFraction * 100
+               << " % may); the candidate is " << candidate;
     }
     return testing::AssertionSuccess();
 }

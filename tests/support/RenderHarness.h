@@ -48,5 +48,3 @@ private:
     int _width;
     int _height;
 };
-
-

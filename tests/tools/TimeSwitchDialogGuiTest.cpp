@@ -20,7 +20,8 @@ osg::ref_ptr<osg::Group> tagged(const std::vector<std::string>& names)
 
 std::vector<std::string> labels(const TimeSwitchDialog& dialog)
 {
-    return {dialog.getLowerLabel()->GetLabel().utf8_str().data(), dialog.getCurrentLabel()->GetLabel().utf8_str().data(),
+    return {dialog.getLowerLabel()->GetLabel().utf8_str().data(),
+            dialog.getCurrentLabel()->GetLabel().utf8_str().data(),
             dialog.getUpperLabel()->GetLabel().utf8_str().data()};
 }
 
@@ -55,8 +56,8 @@ TEST(TimeSwitchDialogGuiTest, TheSliderRunsBetweenTheBoundsAndEveryScrollEventSe
 
     osg::Node* first = root->getChild(0);
     osg::Node* second = root->getChild(1);
-    for (wxEventType type : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_CHANGED, wxEVT_SCROLL_LINEDOWN,
-                             wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
+    for (wxEventType type : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_CHANGED, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+                             wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
     {
         drag(*dialog, 7, type);
         EXPECT_EQ(manager.getCurrentTime(), 7);

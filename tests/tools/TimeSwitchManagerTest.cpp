@@ -143,11 +143,8 @@ TEST(TimeSwitchManagerTest, BoundsNeverCrossAndAModelWithoutTagsRunsFromZeroToOn
         int lower, upper;
     };
     const Case cases[] = {
-        {{}, 0, 1},
-        {{"plain", "t: 3 4", "T: 1910"}, 0, 1},
-        {{"T: 1910 1850"}, 1910, 1910},
-        {{"T: 5 5"}, 5, 5},
-        {{"T: 1910 1850", "T: 1700 1800"}, 1700, 1850},
+        {{}, 0, 1},         {{"plain", "t: 3 4", "T: 1910"}, 0, 1},         {{"T: 1910 1850"}, 1910, 1910},
+        {{"T: 5 5"}, 5, 5}, {{"T: 1910 1850", "T: 1700 1800"}, 1700, 1850},
     };
     for (const Case& c : cases)
     {
@@ -199,7 +196,8 @@ TEST(TimeSwitchManagerTest, ManyThousandsOfRecordsAreCollectedInOrder)
 {
     osg::ref_ptr<osg::Group> root = new osg::Group;
     const int count = 20000;
-    for (int i = 0; i < count; ++i) root->addChild(named("T: " + std::to_string(i) + " " + std::to_string(i + 1)).get());
+    for (int i = 0; i < count; ++i)
+        root->addChild(named("T: " + std::to_string(i) + " " + std::to_string(i + 1)).get());
     TimeSwitchManager manager;
     manager.collectTimeSwitches(root.get());
     ASSERT_EQ(manager.getRecords().size(), static_cast<std::size_t>(count));

@@ -32,8 +32,9 @@ struct HudScene
         WidgetAnimator::instance()->clear();
         manager = new WidgetManager;
         manager->setup(harness.viewer(), harness.width(), harness.height());
-        manager->setMessageLabelFactory(
-            [](const std::string& text) { return osg::ref_ptr<Label>(new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER)); });
+        manager->setMessageLabelFactory([](const std::string& text) {
+            return osg::ref_ptr<Label>(new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER));
+        });
         osg::ref_ptr<osg::Group> root = new osg::Group;
         root->addChild(manager->getHudCamera());
         root->addChild(new osg::Group);

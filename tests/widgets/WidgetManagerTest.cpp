@@ -48,8 +48,9 @@ protected:
         manager = new WidgetManager;
         manager->setup(view.get(), 1280, 800);
         // As the scene set-up does: messages in the program's styled label.
-        manager->setMessageLabelFactory(
-            [](const std::string& text) { return osg::ref_ptr<Label>(new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER)); });
+        manager->setMessageLabelFactory([](const std::string& text) {
+            return osg::ref_ptr<Label>(new PRLabel(text, WIDGET_BACKGROUND | WIDGET_BORDER));
+        });
     }
     void TearDown() override { WidgetAnimator::instance()->clear(); }
 
@@ -180,11 +181,8 @@ TEST_F(WidgetManagerTest, CornersKeepClearOfTheBars)
         float y;
     };
     const Case cases[] = {
-        {CORNER_TOP_LEFT, false, 760 - nb},
-        {CORNER_TOP_RIGHT, true, 760 - nb},
-        {CORNER_BOTTOM_LEFT, false, 200},
-        {CORNER_BOTTOM_RIGHT, true, 200},
-        {static_cast<MessageCorner>(7), false, 0},
+        {CORNER_TOP_LEFT, false, 760 - nb}, {CORNER_TOP_RIGHT, true, 760 - nb},        {CORNER_BOTTOM_LEFT, false, 200},
+        {CORNER_BOTTOM_RIGHT, true, 200},   {static_cast<MessageCorner>(7), false, 0},
     };
     for (const Case& c : cases)
     {

@@ -54,13 +54,15 @@ TEST(WidgetWrappers, EveryStoredClassIsRegisteredWithItsPropertiesInOrder)
         std::vector<std::pair<std::string, int>> properties;
     };
     const std::vector<std::pair<std::string, int>> widgetProperties = {
-        {"Position", 14}, {"Size", 14}, {"BgGeometry", 2}, {"BorderGeometry", 2}, {"ZOffset", 10},
+        {"Position", 14},     {"Size", 14},        {"BgGeometry", 2},   {"BorderGeometry", 2}, {"ZOffset", 10},
         {"ParentOffset", 14}, {"AnchorHEdge", 27}, {"AnchorVEdge", 27}, {"AnchorValue", 14}};
     const Expected expected[] = {
         {"osgNewWidget::Widget", "osg::Object osg::Node osg::Geode osgNewWidget::Widget", widgetProperties},
-        {"osgNewWidget::Canvas", "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Canvas",
+        {"osgNewWidget::Canvas",
+         "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Canvas",
          {{"Group", 2}}},
-        {"osgNewWidget::Label", "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Label",
+        {"osgNewWidget::Label",
+         "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Label",
          {{"Text", 2}}},
         {"::PRCanvas", "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Canvas ::PRCanvas", {}},
         {"::PRLabel", "osg::Object osg::Node osg::Geode osgNewWidget::Widget osgNewWidget::Label ::PRLabel", {}},
@@ -81,8 +83,8 @@ TEST(WidgetWrappers, EveryStoredClassIsRegisteredWithItsPropertiesInOrder)
         // What a reader fills is the bare object of the class, whose name the writer uses.
         osg::ref_ptr<osg::Object> blank = wrapper->createInstance();
         EXPECT_EQ(std::string(blank->libraryName()) + "::" + blank->className(), e.name);
-        EXPECT_EQ(static_cast<Widget*>(blank.get())->getNumDrawables(),
-                  dynamic_cast<Label*>(blank.get()) ? 1u : 0u) << e.name;
+        EXPECT_EQ(static_cast<Widget*>(blank.get())->getNumDrawables(), dynamic_cast<Label*>(blank.get()) ? 1u : 0u)
+            << e.name;
     }
 }
 
@@ -104,8 +106,7 @@ TEST(WidgetWrappers, PrototypesBuildWhatCloneTypeBuilds)
 }
 
 class WidgetStreams : public testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(WidgetStreams, CanvasWithLabelReadsBackAsWritten)
 {
