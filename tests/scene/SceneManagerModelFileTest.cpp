@@ -1,3 +1,4 @@
+#include "SceneManagerFixture.h"
 #include "scene/SceneManager.h"
 
 #include "common/DialogScript.h"
@@ -24,20 +25,10 @@ void expectLoadError(const std::string& message, const std::string& path)
 }
 
 // A scene controller with its scene built and no model, as after a start without arguments.
-class SceneManagerModelFileTest : public testing::Test
+class SceneManagerModelFileTest : public SceneManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        folder = testpaths::makeTempDir("models");
-        std::vector<std::string> storage = {"peram"};
-        std::vector<char*> argv = {&storage[0][0], nullptr};
-        int argc = 1;
-        ASSERT_EQ(manager.setUpViewer(argc, argv.data()), 0);
-        ASSERT_EQ(manager.initScene(argc, argv.data()), 0);
-    }
-
-    std::string file(const std::string& name) const { return folder + "/" + name; }
+    SceneManagerModelFileTest() : SceneManagerFixture("models") {}
 
     void loadGood()
     {
@@ -46,10 +37,6 @@ protected:
         manager.loadModel(path);
         ASSERT_TRUE(manager.isModelLoaded());
     }
-
-    std::string folder;
-    DialogScript script;
-    SceneManager manager;
 };
 }
 

@@ -1,3 +1,4 @@
+#include "SceneManagerFixture.h"
 #include "scene/SceneManager.h"
 
 #include "common/DialogScript.h"
@@ -14,20 +15,10 @@ namespace
 {
 // The variants and time tags of a model as the scene controller keeps them: collected when a
 // model is opened, followed when an export inlines the external references.
-class SceneManagerVariantsTest : public testing::Test
+class SceneManagerVariantsTest : public SceneManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        folder = testpaths::makeTempDir("variants");
-        std::vector<std::string> storage = {"peram"};
-        std::vector<char*> argv = {&storage[0][0], nullptr};
-        int argc = 1;
-        ASSERT_EQ(manager.setUpViewer(argc, argv.data()), 0);
-        ASSERT_EQ(manager.initScene(argc, argv.data()), 0);
-    }
-
-    std::string file(const std::string& name) const { return folder + "/" + name; }
+    SceneManagerVariantsTest() : SceneManagerFixture("variants") {}
 
     // A file holding a multi-switch with two sets and the groups "T: 1 5" and "T: 3 9".
     void writePart(const std::string& name)
@@ -48,10 +39,6 @@ protected:
         }
         ASSERT_TRUE(fixtures::writeModel(*root, file(name)));
     }
-
-    std::string folder;
-    DialogScript script;
-    SceneManager manager;
 };
 
 bool shown(const osg::Node* node) { return node && node->getNodeMask() == 0xffffffffu; }
