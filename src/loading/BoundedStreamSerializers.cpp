@@ -6,6 +6,7 @@
 
 #include <osg/Billboard>
 #include <osg/Geometry>
+#include <osg/Group>
 #include <osgDB/InputStream>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -279,10 +281,75 @@ private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
 };
 
+/** osg::Group's children: a stream names objects by number, so a file can make a group a child of
+    itself or of one of its children. The library would add it, and then walk the cycle it made until the
+    stack overflows (each addition tells every parent above it); such a child is refused here. */
+bool isSelfOrAncestor(const osg::Node& candidate, const osg::Node& group)
+{
+    std::vector<const osg::Node*> pending = {&group};
+    std::set<const osg::Node*> seen;
+    while (!pending.empty())
+    {
+        const osg::Node* node = pending.back();
+        pending.pop_back();
+        if (node == &candidate) return true;
+        if (!seen.insert(node).second) continue;
+        for (unsigned int i = 0; i < node->getNumParents(); ++i) pending.push_back(node->getParent(i));
+    }
+    return false;
+}
+
+bool hasChildren(const osg::Group& group) { return group.getNumChildren() > 0; }
+
+bool readChildren(osgDB::InputStream& is, osg::Group& group)
+{
+    unsigned int size = 0;
+    is >> size >> is.BEGIN_BRACKET;
+    for (unsigned int i = 0; i < size && !is.getException(); ++i)
+    {
+        osg::ref_ptr<osg::Node> child = is.readObjectOfType<osg::Node>();
+        if (!child) continue;
+        if (isSelfOrAncestor(*child, group))
+        {
+            // The stream's own failure, not a C++ exception: the library's readers call this too.
+            is.throwException("a node of the scene is its own ancestor");
+            return false;
+        }
+        group.addChild(child.get());
+    }
+    is >> is.END_BRACKET;
+    return true;
+}
+
+bool writeChildren(osgDB::OutputStream& os, const osg::Group& group)
+{
+    const unsigned int size = group.getNumChildren();
+    os << size << os.BEGIN_BRACKET << std::endl;
+    for (unsigned int i = 0; i < size; ++i) os << group.getChild(i);
+    os << os.END_BRACKET << std::endl;
+    return true;
+}
+
+class GroupChildrenSerializer : public osgDB::UserSerializer<osg::Group>
+{
+public:
+    explicit GroupChildrenSerializer(BaseSerializer& original)
+        : UserSerializer<osg::Group>("Children", &hasChildren, &readChildren, &writeChildren), _original(&original)
+    {
+        _firstVersion = SerializerAccess::firstVersion(original);
+        _lastVersion = SerializerAccess::lastVersion(original);
+        setUsage(original.getUsage());
+    }
+
+private:
+    osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
+};
+
 bool isOurs(BaseSerializer* s)
 {
     return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr ||
-           dynamic_cast<BillboardPositionSerializer*>(s) != nullptr;
+           dynamic_cast<BillboardPositionSerializer*>(s) != nullptr ||
+           dynamic_cast<GroupChildrenSerializer*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -297,6 +364,13 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
             serializers[i]->getName() == "PositionList")
         {
             osg::ref_ptr<BaseSerializer> replacement = new BillboardPositionSerializer(*serializers[i]);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (name == "osg::Group" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "Children")
+        {
+            osg::ref_ptr<BaseSerializer> replacement = new GroupChildrenSerializer(*serializers[i]);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;

@@ -342,7 +342,10 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
         root->removeChildren(0, root->getNumChildren()); // break the cycle of the last case
         inner->removeChildren(0, inner->getNumChildren());
 
-        EXPECT_TRUE(libraryRead(file("unusable.peram")).valid());
+        // A cycle is refused while the children are read (the program's own serializer of a group's
+        // children, which this process's library reads use too): adding it would overflow the stack.
+        if (std::string(c.name) != "a group that contains itself")
+            EXPECT_TRUE(libraryRead(file("unusable.peram")).valid());
         ModelFileReader::Result ours = ModelFileReader::readPeram(file("unusable.peram"));
         EXPECT_EQ(ours.status, ModelFileReader::READ_FAILED);
         EXPECT_FALSE(ours.detail.empty());
