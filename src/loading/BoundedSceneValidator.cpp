@@ -577,6 +577,8 @@ const std::unordered_map<std::string, std::vector<Check>>& classTable()
         {"::PRLabel", {checkNodeParts}},
         {"::PRWidget", {checkNodeParts}},
         {"::ModelInformation", {checkNodeParts}},
+        {"::EResourcesList", {checkNodeParts}},
+        {"::EResourcesNode", {checkNodeParts}},
         {"osgNewWidget::Widget", {checkNodeParts}},
         {"osgNewWidget::Canvas", {checkNodeParts}},
         {"osgNewWidget::Label", {checkNodeParts}},

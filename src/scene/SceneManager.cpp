@@ -8,6 +8,7 @@
 #include "common/StreamWriting.h"
 #include "modelinfo/ModelInformationManager.h"
 #include "overlays/PRLabel.h"
+#include "resources/EResourcesManager.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
 #include "navigation/CollisionNearPlaneCallback.h"
@@ -74,7 +75,7 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
-      timeSwitchManager(new TimeSwitchManager)
+      timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager)
 {
     LoadingDoor::install();
 }
@@ -88,6 +89,8 @@ SceneManager::~SceneManager()
     switchManager = nullptr;
     delete timeSwitchManager;
     timeSwitchManager = nullptr;
+    delete resourcesManager;
+    resourcesManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -384,6 +387,7 @@ void SceneManager::loadModel(const std::string& path)
     currentModelPath = path;
     switchManager->collectSwitches(root.get());
     timeSwitchManager->collectTimeSwitches(root.get());
+    resourcesManager->loadFromModel(root.get());
 
     viewer->setCameraManipulator(viewer->getCameraManipulator(), true);
 
@@ -403,6 +407,7 @@ void SceneManager::addModel()
     osg::ref_ptr<osg::Node> node = readModelFile(dialog.path);
     if (!node.valid()) return;
     if (osg::Group* group = modelRoot->asGroup()) group->addChild(node.get());
+    resourcesManager->appendFromModel(node.get());
 }
 
 void SceneManager::exportModel()
@@ -425,6 +430,7 @@ void SceneManager::saveModel(const std::string& path)
             return;
         }
         resolveExternalReferences();
+        resourcesManager->storeInModel(modelRoot.get());
         modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
 

@@ -9,6 +9,7 @@
 
 #include "scene/BexaViewer.h"
 
+class EResourcesManager;
 class ModelInformationManager;
 class SwitchManager;
 class TimeSwitchManager;
@@ -89,6 +90,7 @@ public:
     ModelInformationManager* modelInformationManager = nullptr;
     SwitchManager* switchManager = nullptr;
     TimeSwitchManager* timeSwitchManager = nullptr;
+    EResourcesManager* resourcesManager = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */

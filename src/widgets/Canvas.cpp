@@ -172,8 +172,10 @@ void Canvas::setAnchorV(Widget* child, AnchorVEdge edge)
 
 void Canvas::updateClip()
 {
-    const float w = _size.x();
-    const float h = _size.y();
+    // A canvas sized below zero (a strip squeezed to nothing) clips everything: the GL rejects a
+    // negative scissor and would keep the previous one, drawing its items over their neighbours.
+    const float w = std::max(0.0f, _size.x());
+    const float h = std::max(0.0f, _size.y());
     float x = std::max(_parentOffset.x() + _position.x(), _clipOrigin.x());
     float y = std::max(_parentOffset.y() + _position.y(), _clipOrigin.y());
     // The scissor keeps the canvas's own size: a canvas larger than its clip starts before it.

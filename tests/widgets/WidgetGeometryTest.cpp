@@ -205,6 +205,18 @@ TEST(WidgetGeometry, ClipKeepsTheCanvasSizeInsideItsParent)
     EXPECT_EQ(inner->getClipSize(), osg::Vec2f(FLT_MAX, FLT_MAX));
 }
 
+TEST(WidgetGeometry, ACanvasSizedBelowZeroClipsToNothing)
+{
+    osg::ref_ptr<Canvas> outer = new Canvas(0);
+    outer->setSize(osg::Vec2f(0, 100));
+    osg::ref_ptr<Canvas> inner = new Canvas(0);
+    outer->addWidget(inner.get());
+    inner->setSize(osg::Vec2f(-70, -5));
+    EXPECT_EQ(inner->getScissor()->width(), 0);
+    EXPECT_EQ(inner->getScissor()->height(), 0);
+    EXPECT_EQ(outer->getScissor()->width(), 0);
+}
+
 TEST(WidgetGeometry, CanvasDepthMovesItselfAndKeepsChildrenInFront)
 {
     osg::ref_ptr<Canvas> root = new Canvas(WIDGET_BACKGROUND | WIDGET_BORDER);

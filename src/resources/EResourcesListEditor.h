@@ -1,0 +1,175 @@
+#pragma once
+#include "overlays/PRCanvas.h"
+#include "overlays/PRLabel.h"
+#include "overlays/PRMulti.h"
+#include "resources/EResourcesCategoryList.h"
+#include "resources/EResourcesList.h"
+#include "resources/EResourcesTitleList.h"
+#include "resources/EResourcesTransitioner.h"
+#include "resources/EResourcesTypeList.h"
+#include "widgets/IWidgetAnimationCallback.h"
+#include "widgets/IWidgetEventHandler.h"
+
+#include <osg/Vec2f>
+#include <osg/Vec3f>
+#include <osg/ref_ptr>
+#include <osgGA/GUIEventHandler>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The resource bar along the bottom of the 3D view: page 1 with the local and global strips,
+    page 2 with one strip in a chosen view; its slides, its items, proximity activation, opening
+    and the fly-to. Holds the master list and every list derived from it. */
+class EResourcesListEditor : public osgGA::GUIEventHandler,
+                             public osgNewWidget::IWidgetEventHandler,
+                             public osgNewWidget::IWidgetAnimationCallback
+{
+public:
+    /** Bar states: closed on page 1 or 2, open on page 1 or 2, open and raised on page 1. */
+    enum BarState
+    {
+        CLOSED_PAGE1 = 1,
+        CLOSED_PAGE2 = 2,
+        OPEN_PAGE1 = 3,
+        OPEN_PAGE2 = 4,
+        RAISED = 5
+    };
+    /** Where an item lies: a view kind (1 to 5, 8), the global strip (6) or the local strip (7). */
+    enum Source
+    {
+        ALL_GLOBAL = 1,
+        ALL_LOCAL = 2,
+        BY_TITLE = 3,
+        BY_CATEGORY = 4,
+        BY_TYPE = 5,
+        GLOBAL_STRIP = 6,
+        LOCAL_STRIP = 7,
+        SEARCH = 8
+    };
+
+    EResourcesListEditor();
+
+    const char* className() const override { return "GUIEventHandler"; }
+    const char* libraryName() const override { return "osgGA"; }
+
+    /** Builds the lists, widgets and views in the widget manager's user-interface canvas. */
+    void init();
+
+    bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa, osg::Object*,
+                osg::NodeVisitor*) override;
+    void handleEvent(osgNewWidget::Widget* widget, const osgNewWidget::WidgetEvent& event) override;
+    void animationFinished(osgNewWidget::Widget* widget) override;
+
+    bool onBarPress(osgNewWidget::Widget* widget);
+    bool selectItem(osgNewWidget::Widget* widget);
+    void clearSelection();
+    void showTooltip(osgNewWidget::Widget* widget);
+    void resetViewButtons();
+    void layoutBar();
+    void refreshLists();
+    void buildViewStrip();
+    void activationPass();
+    void openResource();
+    void onDoubleClick(osgNewWidget::Widget* widget);
+    /** Runs the strip-ratio dialog. */
+    void adjustRatio();
+
+    /** The master list changed (load, merge, import): `locked` hides the editing buttons. */
+    void setMasterList(EResourcesList* list, bool locked);
+    EResourcesList* getMasterList() const { return masterList.get(); }
+
+    void showBar();
+    void hideBar();
+    void showBarAndToggles();
+    void hideBarAndToggles();
+    void showToggles();
+    bool isBarVisible() const { return barState != CLOSED_PAGE1 && barState != CLOSED_PAGE2; }
+    float getBarHeight() const;
+
+    /** Fills `target` with the resources of `source` in `zone` (1 local, 0 global), shared, with
+        label copies of their own. */
+    static void splitByZone(EResourcesList* target, const EResourcesList* source, int zone);
+    /** The list that a source code names, or null (a group view with no valid group included). */
+    EResourcesList* listOfSource(int source);
+
+    /** Where the viewer stands; the view's camera manipulator unless a test says otherwise. */
+    void setViewerPosition(std::function<osg::Vec3f()> position) { _viewerPosition = std::move(position); }
+    /** Moves the branding overlay's bottom items up (positive) or down; none until branding exists. */
+    void setBrandingSlide(std::function<void(float)> slide) { _brandingSlide = std::move(slide); }
+    /** Asks the strip ratio (0 to 10); false on Cancel. The dialog unless a test says otherwise. */
+    void setRatioQuestion(std::function<bool(int&)> ask) { _askRatio = std::move(ask); }
+
+    // Bar state
+    int barState = OPEN_PAGE1;
+    int pendingSlide = -1;
+    int hoverSource = LOCAL_STRIP;
+    int selectionSource = -1;
+    int viewKind = BY_CATEGORY;
+    float stripRatio = 0.6f;
+    osg::Vec2f localScroll, globalScroll;
+    osg::Vec2f categoryScroll, typeScroll, titleScroll, allGlobalScroll, allLocalScroll, searchScroll;
+    std::unique_ptr<EResourcesTransitioner> transitioner;
+    double lastFrameTime = -1.0;
+
+    // Widgets
+    osg::ref_ptr<PRCanvas> barCanvas;
+    osg::ref_ptr<PRLabel> toggleLeft, toggleRight, localTitle, globalTitle;
+    osg::ref_ptr<PRLabel> searchButton, searchField, searchCancel;
+    osg::ref_ptr<PRLabel> addButton, removeButton, editButton, addButton2, removeButton2, editButton2;
+    osg::ref_ptr<PRLabel> backButton, showAllButton, filterButton, filterOffButton;
+    osg::ref_ptr<PRLabel> titleViewButton, categoryViewButton, typeViewButton, globalViewButton, localViewButton;
+    osg::ref_ptr<PRLabel> ratioHandle, lockedLabel, lockedLabel2;
+    osg::ref_ptr<PRMulti> localStrip, globalStrip, viewStrip;
+
+    // Lists
+    osg::ref_ptr<EResourcesList> masterList, localList, globalList, allLocalList, allGlobalList, filteredList,
+        searchList;
+    EResourcesCategoryList categoryList;
+    EResourcesTitleList titleList;
+    EResourcesTypeList typeList;
+
+    /** The filter panel's height below the visible bar. */
+    static constexpr float kFilterHeight = 130.0f;
+
+protected:
+    ~EResourcesListEditor() override;
+
+private:
+    float windowWidth() const;
+    float barHeight() const;
+    float canvasHeight() const { return barHeight() + kFilterHeight; }
+    /** Starts a slide of the canvas and both toggles. */
+    void slideBar(int property, float canvasTo, float leftTo, float rightTo, float start, float end);
+    void pressToggle();
+    void pressShowAll();
+    void pressBack();
+    void pressFilter();
+    void slideBranding(float distance);
+    bool isSliding() const { return pendingSlide != -1; }
+    void setEditingShown(bool shown);
+    /** Draws one strip of page 1 from a list; true when it drew anything other than last time. */
+    void drawStrip(PRMulti* strip, EResourcesList* list, bool local, std::vector<const void*>& drawn,
+                   const std::vector<char>& visible);
+    void setUpItem(PRLabel* label, const EResourcesNode& resource, bool hovered, bool selected, float plainAlpha,
+                   const erCategory& colour);
+    void addItem(PRMulti* strip, PRLabel* label, const EResourcesNode& resource, bool hovered);
+    void drawResourceItems(EResourcesList* list, const erCategory* groupColour);
+    osg::Vec3f viewerPosition() const;
+    bool isViewGroupButton(osgNewWidget::Widget* widget, int view) const;
+
+    bool _editingLocked = false;
+    /** hideBar from the raised bar: close once the lowering has finished. */
+    bool _pendingClose = false;
+    /** Canvas slides started and not yet finished. */
+    int _slidesRunning = 0;
+    /** How far the last raise moved the branding items up, for the lowering. */
+    float _raisedBy = 0.0f;
+    /** What the strips of page 1 drew at the last pass (labels and their looks), to draw only
+        what changed. */
+    std::vector<const void*> _localDrawn, _globalDrawn;
+    std::function<osg::Vec3f()> _viewerPosition;
+    std::function<void(float)> _brandingSlide;
+    std::function<bool(int&)> _askRatio;
+};
