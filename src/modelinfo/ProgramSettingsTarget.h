@@ -6,6 +6,8 @@
 #include <osg/ref_ptr>
 #include <osgViewer/View>
 
+#include <functional>
+
 class BexaKeySwitchMatrixManipulator;
 
 /** The running program as a model's record sees it: GlobalSettings, the view's navigation
@@ -24,7 +26,12 @@ public:
     void setNarrativeLoop(bool) override {}
     void setCollisionEnabled(bool enabled) override;
     void setNarrativeBarsShown(bool) override {}
-    void setResourceBarShown(bool) override {}
+    /** Opens or closes the resource bar through `control` (nothing until one is given). */
+    void setResourceBarShown(bool shown) override
+    {
+        if (_resourceBar) _resourceBar(shown);
+    }
+    void setResourceBarControl(std::function<void(bool)> control) { _resourceBar = std::move(control); }
     void setStartView(const osg::Matrixd& matrix) override;
     void setContentCreatorLocked(bool locked) override;
     void setRestrictedToCurrent(bool restricted) override;
@@ -48,4 +55,5 @@ private:
     bool _ownView;
     osg::observer_ptr<osgViewer::View> _view;
     osg::ref_ptr<ModelLockTarget> _locks;
+    std::function<void(bool)> _resourceBar;
 };

@@ -1,10 +1,20 @@
 #include "resources/EResourcesManager.h"
 
+#include "resources/EResourcesInfoCard.h"
+#include "widgets/WidgetManager.h"
+
 #include <osg/Group>
+#include <osg/observer_ptr>
+#include <osgViewer/View>
 
 EResourcesManager::EResourcesManager() : _masterList(new EResourcesList) {}
 
-EResourcesManager::~EResourcesManager() = default;
+EResourcesManager::~EResourcesManager()
+{
+    if (!_editor.valid()) return;
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    if (osgViewer::View* view = widgets->getView()) view->removeEventHandler(_editor.get());
+}
 
 EResourcesList* EResourcesManager::findList(osg::Node* root)
 {
@@ -49,5 +59,53 @@ void EResourcesManager::storeInModel(osg::Node* root)
 
 void EResourcesManager::listChanged()
 {
+    if (_editor.valid()) _editor->setMasterList(_masterList.get(), _editingLocked);
     if (_listChanged) _listChanged();
 }
+
+void EResourcesManager::init()
+{
+    if (_editor.valid()) return;
+    _editor = new EResourcesListEditor;
+    _editor->init();
+    _editor->setMasterList(_masterList.get(), _editingLocked);
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    if (osgViewer::View* view = widgets->getView()) view->addEventHandler(_editor.get());
+    // The bar is released with this manager; the queries must not outlive it.
+    osg::observer_ptr<EResourcesListEditor> editor = _editor.get();
+    const auto height = [editor]() {
+        osg::ref_ptr<EResourcesListEditor> bar;
+        return editor.lock(bar) ? bar->getBarHeight() : 0.0f;
+    };
+    widgets->setResourceBarHeightQuery(height);
+    EResourcesInfoCard::instance()->setBarHeightQuery(height);
+}
+
+void EResourcesManager::showBar()
+{
+    if (_editor.valid()) _editor->showBar();
+}
+
+void EResourcesManager::hideBar()
+{
+    if (_editor.valid()) _editor->hideBar();
+}
+
+void EResourcesManager::showBarAndToggles()
+{
+    if (_editor.valid()) _editor->showBarAndToggles();
+}
+
+void EResourcesManager::hideBarAndToggles()
+{
+    if (_editor.valid()) _editor->hideBarAndToggles();
+}
+
+void EResourcesManager::showToggles()
+{
+    if (_editor.valid()) _editor->showToggles();
+}
+
+bool EResourcesManager::isBarVisible() const { return _editor.valid() && _editor->isBarVisible(); }
+
+float EResourcesManager::getBarHeight() const { return _editor.valid() ? _editor->getBarHeight() : 0.0f; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "resources/EResourcesList.h"
+#include "resources/EResourcesListEditor.h"
 
 #include <osg/Node>
 #include <osg/ref_ptr>
@@ -33,6 +34,21 @@ public:
         already, added as the last direct child of `root`. An empty list is not stored. */
     void storeInModel(osg::Node* root);
 
+    /** Builds the resource bar in the head-up display (set up before) and adds it to the view's
+        event handlers; once, at scene set-up. */
+    void init();
+    /** The bar; null before init. */
+    EResourcesListEditor* getEditor() const { return _editor.get(); }
+
+    void showBar();
+    void hideBar();
+    void showBarAndToggles();
+    void hideBarAndToggles();
+    void showToggles();
+    bool isBarVisible() const;
+    /** The bar's visible height: 0 while closed or before init. */
+    float getBarHeight() const;
+
     /** Called after every change of the master list (load, merge), for the bar to rebuild. */
     void setListChangedCallback(std::function<void()> callback) { _listChanged = std::move(callback); }
 
@@ -43,6 +59,7 @@ private:
     void listChanged();
 
     osg::ref_ptr<EResourcesList> _masterList;
+    osg::ref_ptr<EResourcesListEditor> _editor;
     bool _editingLocked = false;
     std::function<void()> _listChanged;
 };

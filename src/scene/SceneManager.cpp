@@ -7,6 +7,7 @@
 #include "common/ProgressDialog.h"
 #include "common/StreamWriting.h"
 #include "modelinfo/ModelInformationManager.h"
+#include "modelinfo/ProgramSettingsTarget.h"
 #include "overlays/PRLabel.h"
 #include "resources/EResourcesManager.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
@@ -280,6 +281,14 @@ int SceneManager::initScene(int argc, char** argv)
     });
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
+
+    resourcesManager->init();
+    if (ProgramSettingsTarget* target =
+            dynamic_cast<ProgramSettingsTarget*>(modelInformationManager->getSettingsTarget()))
+        target->setResourceBarControl([this](bool shown) {
+            if (!resourcesManager) return;
+            shown ? resourcesManager->showBar() : resourcesManager->hideBar();
+        });
 
     for (int i = 1; i < arguments.argc(); ++i)
         if (arguments[i][0] != '-') loadModel(arguments[i]);

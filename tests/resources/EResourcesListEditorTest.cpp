@@ -1,0 +1,283 @@
+#include "RecordingResourceOpener.h"
+#include "resources/EResourcesInfoCard.h"
+#include "resources/EResourcesListEditor.h"
+#include "settings/GlobalSettings.h"
+#include "widgets/WidgetAnimator.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <osgViewer/View>
+
+#include <cmath>
+#include <functional>
+
+using osgNewWidget::WidgetAnimator;
+using osgNewWidget::WidgetEvent;
+
+namespace
+{
+/** An opener that records, and may run a frame of its own while "its dialog" is up. */
+class ModalOpener : public RecordingResourceOpener
+{
+public:
+    std::function<void()> duringLaunch;
+
+protected:
+    void launch(const std::string& target, bool isLink) override
+    {
+        RecordingResourceOpener::launch(target, isLink);
+        if (duringLaunch) duringLaunch();
+    }
+};
+
+class EResourcesListEditorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WidgetAnimator::instance()->clear();
+        view = new osgViewer::View;
+        osgNewWidget::WidgetManager::instance()->setup(view.get(), 1280, 800);
+        opener = new ModalOpener;
+        ResourceOpener::setInstance(opener.get());
+        editor = new EResourcesListEditor;
+        editor->init();
+        editor->setViewerPosition([this] { return viewer; });
+        editor->setBrandingSlide([this](float d) { branding += d; });
+    }
+    void TearDown() override
+    {
+        ResourceOpener::setInstance(nullptr);
+        WidgetAnimator::instance()->clear();
+    }
+
+    void press(osgNewWidget::Widget* widget, int type = 1) { editor->handleEvent(widget, WidgetEvent{type, 0, 0}); }
+    void settle()
+    {
+        for (int i = 0; i < 30; ++i) WidgetAnimator::instance()->update(0.05f);
+    }
+    EResourcesNode* addResource(const std::string& name, int global, const std::string& type = "URL",
+                                const osg::Vec3d& at = osg::Vec3d())
+    {
+        osg::ref_ptr<EResourcesNode> node = new EResourcesNode;
+        node->setResourceName(name);
+        node->setResourceType(type);
+        node->setGlobal(global);
+        node->setErType(type == "URL" ? EResourcesNode::KIND_LINK : EResourcesNode::KIND_FILE);
+        node->setResourcePath(type == "URL" ? "https://example.org/" + name : "/nowhere/" + name);
+        node->setViewMatrix(osg::Matrixd::translate(at));
+        list->push(node.get(), new PRLabel(type, 0));
+        return node.get();
+    }
+    void adopt() { editor->setMasterList(list.get(), false); }
+
+    osg::ref_ptr<osgViewer::View> view;
+    osg::ref_ptr<ModalOpener> opener;
+    osg::ref_ptr<EResourcesListEditor> editor;
+    osg::ref_ptr<EResourcesList> list = new EResourcesList;
+    osg::Vec3f viewer;
+    float branding = 0.0f;
+};
+} // namespace
+
+TEST_F(EResourcesListEditorTest, TogglesOpenAndCloseOnThePageTheBarWasOn)
+{
+    const float e = GlobalSettings::instance->resourceBarHeight;
+    EXPECT_EQ(editor->barState, 3);
+    EXPECT_EQ(editor->getBarHeight(), e);
+    press(editor->toggleLeft.get());
+    // Until the slide ends the state is the old one and presses on the slide buttons are ignored.
+    EXPECT_EQ(editor->barState, 3);
+    press(editor->toggleRight.get());
+    press(editor->showAllButton.get());
+    settle();
+    EXPECT_EQ(editor->barState, 1);
+    EXPECT_EQ(editor->toggleLeft->getText(), "^");
+    EXPECT_EQ(editor->getBarHeight(), 0.0f);
+    EXPECT_FALSE(editor->isBarVisible());
+    EXPECT_EQ(editor->barCanvas->getPosition().y(), -(e + EResourcesListEditor::kFilterHeight));
+    EXPECT_EQ(branding, -(e - 50));
+
+    press(editor->filterButton.get()); // nothing on a closed bar
+    settle();
+    EXPECT_EQ(editor->barState, 1);
+    press(editor->toggleLeft.get());
+    settle();
+    EXPECT_EQ(editor->barState, 3);
+    EXPECT_EQ(editor->toggleRight->getText(), "v");
+    EXPECT_EQ(branding, 0.0f);
+
+    press(editor->showAllButton.get());
+    settle();
+    EXPECT_EQ(editor->barState, 4);
+    EXPECT_EQ(editor->barCanvas->getPosition().x(), -1280.0f);
+    editor->showBar(); // already open: nothing
+    settle();
+    EXPECT_EQ(editor->barState, 4);
+    press(editor->toggleRight.get());
+    settle();
+    EXPECT_EQ(editor->barState, 2);
+    press(editor->toggleRight.get());
+    settle();
+    EXPECT_EQ(editor->barState, 4);
+}
+
+TEST_F(EResourcesListEditorTest, TheRaisedBarLowersBackToWhereItWas)
+{
+    const float e = GlobalSettings::instance->resourceBarHeight;
+    press(editor->filterButton.get());
+    settle();
+    EXPECT_EQ(editor->barState, 5);
+    EXPECT_EQ(editor->getBarHeight(), e + 110);
+    EXPECT_EQ(editor->barCanvas->getPosition().y(), 0.0f);
+    EXPECT_EQ(branding, EResourcesListEditor::kFilterHeight);
+
+    // "Show All" from the raised bar lowers it, then slides to page 2; the branding is back.
+    press(editor->showAllButton.get());
+    settle();
+    EXPECT_EQ(editor->barState, 4);
+    EXPECT_EQ(editor->pendingSlide, -1);
+    EXPECT_EQ(branding, 0.0f);
+
+    press(editor->backButton.get());
+    settle();
+    press(editor->filterButton.get());
+    settle();
+    ASSERT_EQ(editor->barState, 5);
+    // Hiding the raised bar lowers it and then closes it.
+    editor->hideBar();
+    settle();
+    EXPECT_EQ(editor->barState, 1);
+    EXPECT_EQ(branding, -(e - 50));
+}
+
+TEST_F(EResourcesListEditorTest, ALocalResourceIsInsideBelowItsRangeOnly)
+{
+    const struct
+    {
+        const char* name;
+        float distance;
+        float range;
+        bool inside;
+    } cases[] = {
+        {"9.99 of 10", 9.99f, 10.0f, true},
+        {"10 of 10", 10.0f, 10.0f, false},
+        {"negative range", 0.0f, -1.0f, false},
+        {"NaN range", 0.0f, std::nanf(""), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        list = new EResourcesList;
+        EResourcesNode* node = addResource(c.name, 1, "URL", osg::Vec3d(c.distance, 0, 0));
+        node->setLocalRange(c.range);
+        adopt();
+        editor->activationPass();
+        EXPECT_EQ(node->getInsideRange(), c.inside);
+        EXPECT_EQ(editor->localStrip->getStrip()->hasWidget(editor->localList->labels[0].get()), c.inside);
+    }
+    // A resource that leaves closes the card that shows it.
+    EResourcesNode* node = editor->localList->resources.empty() ? nullptr : editor->localList->resources[0].get();
+    ASSERT_NE(node, nullptr);
+    node->setLocalRange(10.0f);
+    viewer.set(0, 0, 0);
+    editor->activationPass();
+    ASSERT_TRUE(node->getInsideRange());
+    EResourcesInfoCard::instance()->showCollapsed(node);
+    viewer.set(20, 0, 0);
+    editor->activationPass();
+    EXPECT_FALSE(node->getInsideRange());
+    EXPECT_TRUE(EResourcesInfoCard::instance()->isClosed());
+}
+
+TEST_F(EResourcesListEditorTest, AutomaticLaunchOpensOnceOnEntering)
+{
+    EResourcesNode* near = addResource("near", 1, "URL", osg::Vec3d(1, 0, 0));
+    near->setAutoLaunch(0);
+    EResourcesNode* also = addResource("also", 1, "URL", osg::Vec3d(2, 0, 0));
+    also->setAutoLaunch(0);
+    addResource("quiet", 1, "URL", osg::Vec3d(3, 0, 0));
+    viewer.set(100, 0, 0);
+    // Frames go on while an opener's message is up: the resource has entered already.
+    opener->duringLaunch = [this] { editor->activationPass(); };
+    adopt();
+    editor->activationPass();
+    EXPECT_TRUE(opener->launches.empty());
+    viewer.set(0, 0, 0);
+    for (int frame = 0; frame < 5; ++frame) editor->activationPass();
+    ASSERT_EQ(opener->launches.size(), 2u);
+    EXPECT_EQ(opener->launches[0].target, "https://example.org/near");
+    EXPECT_EQ(opener->launches[1].target, "https://example.org/also");
+    // Out and in again: it enters again.
+    viewer.set(100, 0, 0);
+    editor->activationPass();
+    viewer.set(0, 0, 0);
+    editor->activationPass();
+    EXPECT_EQ(opener->launches.size(), 4u);
+}
+
+TEST_F(EResourcesListEditorTest, OpeningGoesByKindAndAnUnknownKindOpensNothing)
+{
+    EResourcesNode* link = addResource("link", 0, "URL");
+    EResourcesNode* odd = addResource("odd", 0, "URL");
+    odd->setErType(7);
+    EResourcesNode* note = addResource("note", 0, "NOTE");
+    note->setErType(EResourcesNode::KIND_NOTE);
+    adopt();
+    editor->hoverSource = EResourcesListEditor::GLOBAL_STRIP;
+    for (int i : {0, 1, 2})
+    {
+        editor->globalList->selectedIndex = i;
+        editor->openResource();
+    }
+    ASSERT_EQ(opener->launches.size(), 1u);
+    EXPECT_EQ(opener->launches[0].target, link->getResourcePath());
+    EXPECT_EQ(EResourcesInfoCard::instance()->getResource(), note);
+    EXPECT_TRUE(EResourcesInfoCard::instance()->isExpanded());
+}
+
+TEST_F(EResourcesListEditorTest, ADoubleClickActsOnlyOnTheItemsItWasAbout)
+{
+    addResource("first", 0, "URL");
+    adopt();
+    PRLabel* item = editor->globalList->labels[0].get();
+    editor->handleEvent(item, WidgetEvent{16, 0, 0}); // the pointer over the item
+    press(item);                                      // selects it
+    ASSERT_EQ(editor->hoverSource, EResourcesListEditor::GLOBAL_STRIP);
+    ASSERT_EQ(editor->globalList->selectedIndex, 0);
+    const std::vector<osgNewWidget::Widget*> elsewhere = {editor->showAllButton.get(), editor->categoryViewButton.get(),
+                                                          editor->globalStrip.get(), editor->barCanvas.get()};
+    for (osgNewWidget::Widget* widget : elsewhere) press(widget, 4);
+    EXPECT_TRUE(opener->launches.empty());
+    press(item, 4);
+    EXPECT_EQ(opener->launches.size(), 1u);
+}
+
+TEST_F(EResourcesListEditorTest, ViewsShowGroupButtonsAndExpandOnADoubleClick)
+{
+    addResource("apple", 0, "pdf");
+    addResource("Avocado", 1, "pdf");
+    addResource("42", 0, "pdf");
+    adopt();
+    press(editor->showAllButton.get());
+    settle();
+    press(editor->typeViewButton.get());
+    ASSERT_EQ(editor->typeList.buttons.size(), 1u);
+    EXPECT_EQ(editor->typeList.buttons[0]->getText(), "pdf(3)");
+    press(editor->titleViewButton.get());
+    ASSERT_EQ(editor->titleList.buttons.size(), 2u);
+    EXPECT_EQ(editor->titleList.buttons[0]->getText(), "4(1)");
+    EXPECT_EQ(editor->titleList.buttons[1]->getText(), "A(2)");
+
+    PRLabel* a = editor->titleList.buttons[1].get();
+    editor->handleEvent(a, WidgetEvent{16, 0, 0});
+    EXPECT_EQ(osgNewWidget::WidgetManager::instance()->getLastMessageText(),
+              "Title <A>, <Click To Select>, <Double Click To Expand>");
+    EXPECT_EQ(a->getSize(), osg::Vec2f(136, 102));
+    press(a, 4);
+    EXPECT_TRUE(editor->titleList.expanded);
+    PRLabel* avocado = editor->titleList.lists[1]->labels[1].get();
+    EXPECT_TRUE(editor->viewStrip->getStrip()->hasWidget(avocado));
+    EXPECT_EQ(avocado->getText().rfind("Avocado", 0), 0u);
+}
