@@ -209,7 +209,7 @@ void EResourcesListEditor::layoutBar()
     // The strips were resized: draw them again.
     _localDrawn.clear();
     _globalDrawn.clear();
-    activationPass();
+    activationPass(false);
     buildViewStrip();
     EResourcesInfoCard::instance()->layout();
 }
@@ -783,7 +783,7 @@ void EResourcesListEditor::refreshLists()
     searchList->clear();
     _localDrawn.clear();
     _globalDrawn.clear();
-    activationPass();
+    activationPass(false);
     buildViewStrip();
 }
 
@@ -863,7 +863,7 @@ osg::Vec3f EResourcesListEditor::viewerPosition() const
     return osg::Vec3f(static_cast<float>(t.x()), static_cast<float>(t.y()), static_cast<float>(t.z()));
 }
 
-void EResourcesListEditor::activationPass()
+void EResourcesListEditor::activationPass(bool measure)
 {
     if (!localStrip.valid()) return;
     filterButton->setBgColor(osg::Vec4f(0.7f, 0.2f, 0.2f, 0.5f));
@@ -877,6 +877,11 @@ void EResourcesListEditor::activationPass()
     for (std::size_t i = 0; i < local->resources.size(); ++i)
     {
         osg::ref_ptr<EResourcesNode> resource = local->resources[i];
+        if (!measure)
+        {
+            inside[i] = resource->getInsideRange() ? 1 : 0;
+            continue;
+        }
         const float d = (resource->getPosition() - viewer).length();
         // A NaN distance or range is never inside; neither is a negative range.
         const bool isInside = d < resource->getLocalRange();

@@ -70,7 +70,10 @@ public:
     void layoutBar();
     void refreshLists();
     void buildViewStrip();
-    void activationPass();
+    /** The proximity pass of a frame: who enters and leaves at the camera's place, then the strips
+        of page 1. With `measure` false (a refresh of the lists, a layout) only the strips are drawn
+        from the zones as the last frame found them: the camera may not stand where it will. */
+    void activationPass(bool measure = true);
     void openResource();
     void onDoubleClick(osgNewWidget::Widget* widget);
     /** Runs the strip-ratio dialog. */
