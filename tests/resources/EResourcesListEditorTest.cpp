@@ -281,3 +281,35 @@ TEST_F(EResourcesListEditorTest, ViewsShowGroupButtonsAndExpandOnADoubleClick)
     EXPECT_TRUE(editor->viewStrip->getStrip()->hasWidget(avocado));
     EXPECT_EQ(avocado->getText().rfind("Avocado", 0), 0u);
 }
+
+TEST_F(EResourcesListEditorTest, TheCardSizesItselfAndSitsBetweenTheBars)
+{
+    osg::ref_ptr<EResourcesNode> link = new EResourcesNode;
+    link->setErType(EResourcesNode::KIND_LINK);
+    link->setResourcePath("https://example.org/" + std::string(180, 'p'));
+    link->setResourceDiscription("short");
+    EResourcesInfoCard* card = EResourcesInfoCard::instance();
+    card->setBarHeightQuery([] { return 0.0f; });
+    card->showCollapsed(link.get());
+    EXPECT_EQ(card->pathLabel->getSize().y(), 96.0f);
+    // 25 of description, 36 of title, 26 of category, 30 of margins, 96 + 10 of path.
+    EXPECT_EQ(card->cardCanvas->getSize(), osg::Vec2f(250, 223));
+    EXPECT_EQ(card->cardCanvas->getPosition(), osg::Vec2f(-300, 400 - 223 * 0.5f));
+    EXPECT_EQ(card->moreButton->getPosition(), osg::Vec2f(-100, 100));
+    EXPECT_EQ(card->moreButton->getText(), "MORE");
+    settle();
+    EXPECT_EQ(card->cardCanvas->getPosition().x(), 10.0f);
+
+    osg::ref_ptr<EResourcesNode> note = new EResourcesNode;
+    note->setErType(EResourcesNode::KIND_NOTE);
+    std::string words;
+    for (int i = 0; i < 50; ++i) words += "word ";
+    note->setResourceDiscription(words);
+    card->showCollapsed(note.get());
+    EXPECT_EQ(card->moreButton->getPosition().x(), 180.0f);
+    EXPECT_EQ(card->pathLabel->getPosition(), osg::Vec2f(-100, -100));
+    card->handleEvent(card->moreButton.get(), WidgetEvent{1, 0, 0});
+    EXPECT_TRUE(card->isExpanded());
+    EXPECT_EQ(card->moreButton->getText(), "LESS");
+    EXPECT_GT(card->descriptionLabel->getSize().y(), 5 * 25.0f);
+}
