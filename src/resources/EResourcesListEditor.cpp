@@ -781,6 +781,8 @@ void EResourcesListEditor::refreshLists()
     splitByZone(localList.get(), filteredList.get(), 1);
     splitByZone(globalList.get(), filteredList.get(), 0);
     searchList->clear();
+    _looks.clear();
+    _badges.clear();
     _localDrawn.clear();
     _globalDrawn.clear();
     activationPass(false);
@@ -790,33 +792,52 @@ void EResourcesListEditor::refreshLists()
 void EResourcesListEditor::setUpItem(PRLabel* label, const EResourcesNode& resource, bool hovered, bool selected,
                                      float plainAlpha, const erCategory& colour)
 {
+    const osg::Vec4f background = colourOf(colour, selected ? 1.0f : plainAlpha);
+    ItemLook& look = _looks[label];
+    const bool fresh = look.text.empty() && look.background == osg::Vec4f();
     const std::string text = wrappedName(resource.getResourceName());
-    if (label->getText() != text) label->setText(text);
+    if (fresh || look.text != text)
+    {
+        if (label->getText() != text) label->setText(text);
+        look.text = text;
+    }
     label->setEventHandler(this);
-    label->setSize(hovered ? osg::Vec2f(95, 95) : osg::Vec2f(80, 80));
-    label->setFontSize(hovered ? 14 : 12);
-    if (selected)
+    if (fresh || look.hovered != hovered)
     {
-        label->setBgColor(colourOf(colour, 1.0f));
-        label->setTextColor(osg::Vec4f(0, 0, 0, 1));
-        label->setBorderColor(osg::Vec4f(1, 1, 1, 1));
+        label->setSize(hovered ? osg::Vec2f(95, 95) : osg::Vec2f(80, 80));
+        label->setFontSize(hovered ? 14 : 12);
     }
-    else
+    if (fresh || look.selected != selected || look.background != background)
     {
-        label->setBgColor(colourOf(colour, plainAlpha));
-        label->setTextColor(osg::Vec4f(1, 1, 1, 1));
-        label->setBorderColor(osg::Vec4f(0, 0, 0, 0));
+        label->setBgColor(background);
+        label->setTextColor(selected ? osg::Vec4f(0, 0, 0, 1) : osg::Vec4f(1, 1, 1, 1));
+        label->setBorderColor(selected ? osg::Vec4f(1, 1, 1, 1) : osg::Vec4f(0, 0, 0, 0));
     }
+    look.hovered = hovered;
+    look.selected = selected;
+    look.background = background;
     label->setPosition(osg::Vec2f(0, 0));
 }
 
 void EResourcesListEditor::addItem(PRMulti* strip, PRLabel* label, const EResourcesNode& resource, bool hovered)
 {
     strip->addWidget(label);
-    if (resource.getReposition() != 0) return;
-    osg::ref_ptr<PRLabel> badge = makeBadge();
-    badge->setPosition(hovered ? osg::Vec2f(-3, 82) : osg::Vec2f(-3, 68));
-    strip->addToLastItem(badge.get());
+    if (resource.getReposition() == 0) _pendingBadges.push_back({label, hovered});
+}
+
+void EResourcesListEditor::addBadges(PRMulti* strip)
+{
+    // On the items' top-left corners, after every item is placed: the strip lays each item out after
+    // the last widget it holds, so badges go in last (and the same badge serves every redraw).
+    for (const PendingBadge& pending : _pendingBadges)
+    {
+        osg::ref_ptr<PRLabel>& badge = _badges[pending.label];
+        if (!badge.valid()) badge = makeBadge();
+        badge->setPosition(pending.label->getPosition() + (pending.hovered ? osg::Vec2f(-3, 82) : osg::Vec2f(-3, 68)));
+        strip->getStrip()->addWidget(badge.get());
+        badge->setZOffset(pending.label->getZOffset() + 1);
+    }
+    _pendingBadges.clear();
 }
 
 void EResourcesListEditor::drawStrip(PRMulti* strip, EResourcesList* list, bool local, std::vector<const void*>& drawn,
@@ -849,6 +870,7 @@ void EResourcesListEditor::drawStrip(PRMulti* strip, EResourcesList* list, bool 
                   resource.getCategory());
         addItem(strip, list->labels[i].get(), resource, hovered);
     }
+    addBadges(strip);
     strip->getStrip()->setScrollOffset(scroll);
     drawn.swap(now);
 }
@@ -932,6 +954,7 @@ void EResourcesListEditor::drawResourceItems(EResourcesList* list, const erCateg
                   groupColour ? *groupColour : resource.getCategory());
         addItem(viewStrip.get(), list->labels[k].get(), resource, hovered);
     }
+    addBadges(viewStrip.get());
 }
 
 void EResourcesListEditor::buildViewStrip()

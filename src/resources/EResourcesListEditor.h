@@ -16,6 +16,8 @@
 #include <osgGA/GUIEventHandler>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -158,6 +160,7 @@ private:
     void setUpItem(PRLabel* label, const EResourcesNode& resource, bool hovered, bool selected, float plainAlpha,
                    const erCategory& colour);
     void addItem(PRMulti* strip, PRLabel* label, const EResourcesNode& resource, bool hovered);
+    void addBadges(PRMulti* strip);
     void drawResourceItems(EResourcesList* list, const erCategory* groupColour);
     osg::Vec3f viewerPosition() const;
     bool isViewGroupButton(osgNewWidget::Widget* widget, int view) const;
@@ -172,6 +175,23 @@ private:
     /** What the strips of page 1 drew at the last pass (labels and their looks), to draw only
         what changed. */
     std::vector<const void*> _localDrawn, _globalDrawn;
+    /** The look each item label was last given, and its reposition badge: an item is touched only
+        where its look changed, and badges are made once. */
+    struct ItemLook
+    {
+        std::string text;
+        bool hovered = false;
+        bool selected = false;
+        osg::Vec4f background;
+    };
+    std::map<const PRLabel*, ItemLook> _looks;
+    std::map<const PRLabel*, osg::ref_ptr<PRLabel>> _badges;
+    struct PendingBadge
+    {
+        PRLabel* label;
+        bool hovered;
+    };
+    std::vector<PendingBadge> _pendingBadges;
     std::function<osg::Vec3f()> _viewerPosition;
     std::function<void(float)> _brandingSlide;
     std::function<bool(int&)> _askRatio;
