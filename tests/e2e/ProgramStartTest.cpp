@@ -33,7 +33,7 @@ TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
         window, [](const E2EImage& c) { return clearShare(c) > 0.9; }, 60.0, canvas, "empty-view"))
         << "the view never showed the clear colour; share " << clearShare(canvas);
     EXPECT_EQ(canvas.width(), E2ESession::kCanvasWidth);
-    EXPECT_EQ(canvas.height(), E2ESession::kCanvasHeight);
+    EXPECT_EQ(canvas.height(), E2ESession::kCanvasHeight - E2ESession::kResourceBarHeight);
     for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1277, 2}, std::pair{640, 400}})
         EXPECT_TRUE(canvas.near(x, y, E2ESession::kClearR, E2ESession::kClearG, E2ESession::kClearB, 1))
             << "pixel " << x << "," << y << " is " << canvas.at(x, y).r << "," << canvas.at(x, y).g << ","

@@ -163,7 +163,9 @@ bool E2ESession::screenshot(const std::string& window, E2EImage& image, const st
 
 E2EImage E2ESession::canvasOf(const E2EImage& shot)
 {
-    return shot.crop(0, shot.height() - kCanvasHeight, kCanvasWidth, kCanvasHeight);
+    // The resource bar stands open along the bottom of the view from the start: what the tests look
+    // at is the view above it.
+    return shot.crop(0, shot.height() - kCanvasHeight, kCanvasWidth, kCanvasHeight - kResourceBarHeight);
 }
 
 bool E2ESession::waitForCanvas(const std::string& window, const std::function<bool(const E2EImage&)>& ready,

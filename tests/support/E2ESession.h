@@ -20,6 +20,8 @@
 class E2ESession
 {
 public:
+    /** The open resource bar's height at the bottom of the view, left out of canvasOf. */
+    static constexpr int kResourceBarHeight = 180;
     static constexpr const char* kMainTitle = PERAM_TITLE;
     static constexpr const char* kMessageTitle = "Peram message";
     static constexpr int kCanvasWidth = 1280;
@@ -77,7 +79,7 @@ public:
 
     /** Screenshot of a window; saved as `name`.ppm in the session folder when a name is given. */
     bool screenshot(const std::string& window, E2EImage& image, const std::string& name = "");
-    /** The 3D view of a main-window screenshot: its bottom 1280 x 800 pixels. */
+    /** The 3D view of a main-window screenshot (its bottom 1280 x 800 pixels) above the resource bar. */
     static E2EImage canvasOf(const E2EImage& windowShot);
     /** Takes screenshots of the main window's 3D view until `ready` holds for one; false after
         `seconds`. `last` gets the last view taken (saved as `name`.ppm when a name is given). */
