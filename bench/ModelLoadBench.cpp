@@ -162,7 +162,12 @@ osg::ref_ptr<osg::Node> load(Road road, const std::string& path, std::string& er
         if (!rr.validNode()) error = "the library read no node";
         return rr.getNode();
     }
+    // The library as it stands: without the door that the program's first read installs.
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    osg::ref_ptr<osgDB::ReadFileCallback> door = registry->getReadFileCallback();
+    registry->setReadFileCallback(nullptr);
     osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path);
+    registry->setReadFileCallback(door.get());
     if (!node.valid()) error = "the library read no node";
     return node;
 }

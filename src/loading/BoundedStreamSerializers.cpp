@@ -8,14 +8,18 @@
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osgDB/InputStream>
+#include <osgDB/OutputStream>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
 #include <osgDB/Serializer>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -106,6 +110,20 @@ bool isContainerWrapper(const std::string& name)
     return array || name.compare(0, 17, "osg::DrawElements") == 0 || name == "osg::DrawArrayLengths";
 }
 
+/** Arrays of at least this size are given huge pages. */
+const std::size_t kHugeArrayBytes = std::size_t(8) << 20;
+
+/** A large array is touched for the first time when it is sized, and in this machine's pages of 4 kB
+    that first touch is most of what loading a large model costs. Pages of 2 MB take a fraction of
+    the faults; the kernel gives them to a range only when asked (Debian's default). */
+void preferHugePages(void* begin, std::size_t bytes)
+{
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + bytes) & ~(huge - 1);
+    if (last > first) static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+}
+
 void checkCount(BoundedInputIterator& it, unsigned int count, unsigned int elementBytes)
 {
     const std::size_t after = it.remaining() - 4; // peekUInt made sure the count itself is there
@@ -161,6 +179,27 @@ public:
         _bulk = container && _format.componentBytes > 0 && _format.streamBytes == inner->getElementSize();
     }
 
+    /** The library's binary form (the count, then each element) in one piece: the library writes
+        it element by element through the stream, which is most of what the probe spends on a
+        large model. */
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override
+    {
+        if (!_bulk || !os.isBinary()) return _inner->write(os, obj);
+        const unsigned int size = _inner->size(obj);
+        os << size;
+        if (size == 0) return true;
+        const char* bytes = static_cast<const char*>(_inner->getElement(obj, 0));
+        std::size_t left = static_cast<std::size_t>(size) * _format.streamBytes;
+        for (const std::size_t piece = std::size_t(1) << 30; left > 0;)
+        {
+            const std::size_t now = std::min(left, piece);
+            os.writeCharArray(bytes, static_cast<unsigned int>(now));
+            bytes += now;
+            left -= now;
+        }
+        return true;
+    }
+
     bool read(osgDB::InputStream& is, osg::Object& obj) override
     {
         BoundedInputIterator* it = BoundedInputIterator::activeFor(is);
@@ -173,6 +212,13 @@ public:
         it->skip(4);
         if (count == 0) return true;
         const unsigned int old = _inner->size(obj);
+        const std::size_t bytes = static_cast<std::size_t>(count) * _format.streamBytes;
+        if (old == 0 && bytes >= kHugeArrayBytes)
+        {
+            _inner->reserve(obj, count);
+            _inner->resize(obj, 1);
+            preferHugePages(_inner->getElement(obj, 0), bytes);
+        }
         _inner->resize(obj, old + count);
         it->readComponents(_inner->getElement(obj, old), static_cast<std::size_t>(count) * _format.streamBytes,
                            _format.componentBytes);

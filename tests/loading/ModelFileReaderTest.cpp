@@ -248,6 +248,9 @@ TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
     }
     const SceneCounts generated = countsOf(*ModelFileReader::readPeram(paths[0]).node);
     EXPECT_EQ(generated.vertices, countsOf(*model).vertices);
+    // Reading put the program's serializers in place, which write arrays in one piece: the bytes are
+    // still the library's (good was written before, when this test runs in a process of its own).
+    EXPECT_TRUE(streamBytes(*model) == good) << "the program's writer makes other bytes than the library's";
 }
 
 TEST_F(ModelFileReaderTest, MissingEmptyAndForeignFiles)
@@ -345,7 +348,9 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
         // A cycle is refused while the children are read (the program's own serializer of a group's
         // children, which this process's library reads use too): adding it would overflow the stack.
         if (std::string(c.name) != "a group that contains itself")
+        {
             EXPECT_TRUE(libraryRead(file("unusable.peram")).valid());
+        }
         ModelFileReader::Result ours = ModelFileReader::readPeram(file("unusable.peram"));
         EXPECT_EQ(ours.status, ModelFileReader::READ_FAILED);
         EXPECT_FALSE(ours.detail.empty());
