@@ -133,8 +133,9 @@ void BoundedInputIterator::readFile(std::size_t position, char* target, std::siz
     {
         const ssize_t got = ::pread(_fd, target, size, static_cast<off_t>(position));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) fail(got < 0 ? std::string("the file cannot be read: ") + std::strerror(errno)
-                                   : std::string("the file became shorter while it was read"));
+        if (got <= 0)
+            fail(got < 0 ? std::string("the file cannot be read: ") + std::strerror(errno)
+                         : std::string("the file became shorter while it was read"));
         target += got;
         position += static_cast<std::size_t>(got);
         size -= static_cast<std::size_t>(got);

@@ -93,6 +93,19 @@ public:
     {
         // Fonts are found and read by the program's font locator.
         if (_previous && LoadingDoor::isFontRequest(filename)) return _previous->readObject(filename, options);
+        // An OpenFlight model keeps the settings of each texture (wrapping, filters) in an ".attr"
+        // file beside the image, read by the same plug-in as the model.
+        if (osgDB::getLowerCaseFileExtension(filename) == "attr")
+        {
+            const std::string found = osgDB::findDataFile(filename, options);
+            if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+            unsigned long long size = 0;
+            std::string reason;
+            const int fd = ReadableFile::openRegular(found, size, reason);
+            if (fd < 0) return osgDB::ReaderWriter::ReadResult(reason);
+            ::close(fd);
+            return osgDB::Registry::instance()->readObjectImplementation(found, options);
+        }
         return osgDB::ReaderWriter::ReadResult("only models and images are read");
     }
     osgDB::ReaderWriter::ReadResult readHeightField(const std::string&, const osgDB::Options*) override

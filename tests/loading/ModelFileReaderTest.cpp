@@ -396,6 +396,74 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     EXPECT_FALSE(huge.detail.empty());
 }
 
+/** Each texture's wrapping and filters, in the order of the scene. */
+class TextureSettingsVisitor : public osg::NodeVisitor
+{
+public:
+    TextureSettingsVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Node& node) override
+    {
+        note(node.getStateSet());
+        traverse(node);
+    }
+    void apply(osg::Drawable& drawable) override { note(drawable.getStateSet()); }
+    std::vector<std::string> settings;
+
+private:
+    void note(const osg::StateSet* state)
+    {
+        if (!state) return;
+        for (unsigned int unit = 0; unit < state->getNumTextureAttributeLists(); ++unit)
+            if (const auto* texture =
+                    dynamic_cast<const osg::Texture*>(state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE)))
+            {
+                std::ostringstream out;
+                out << texture->getWrap(osg::Texture::WRAP_S) << ' ' << texture->getWrap(osg::Texture::WRAP_T) << ' '
+                    << texture->getFilter(osg::Texture::MIN_FILTER) << ' '
+                    << texture->getFilter(osg::Texture::MAG_FILTER);
+                settings.push_back(out.str());
+            }
+    }
+};
+
+// An OpenFlight model names a settings file beside each texture image; the probe reads those too, so
+// the textures wrap and filter as the library's own reading of the model makes them.
+TEST_F(ModelFileReaderTest, OpenFlightTextureSettingsComeWithTheModel)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    const std::string source = testpaths::publicModel("derived/tank_switches.flt");
+    if (source.empty()) GTEST_SKIP() << "public model derived/tank_switches.flt is absent";
+    // A copy whose settings clamp the textures, where a model without its settings files repeats them.
+    const std::string flt = file("tank.flt");
+    writeAll(flt, fixtures::readFile(source));
+    for (const char* image : {"2s19_ru_desert.tga", "2s19_ru_dmg_desert.tga"})
+    {
+        const std::string from = osgDB::getFilePath(source) + "/" + image;
+        writeAll(file(image), fixtures::readFile(from));
+        std::string attributes = fixtures::readFile(from + ".attr");
+        ASSERT_GT(attributes.size(), 40u);
+        // The wrapping of both directions and of each (36, 40, 44, big-endian): clamp.
+        for (std::size_t at : {36u, 40u, 44u}) attributes.replace(at, 4, std::string("\0\0\0\1", 4));
+        writeAll(file(std::string(image) + ".attr"), attributes);
+    }
+
+    // The library's reading, before this process has a door in front of it.
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    osg::ref_ptr<osgDB::ReadFileCallback> before = registry->getReadFileCallback();
+    registry->setReadFileCallback(nullptr);
+    osg::ref_ptr<osg::Node> theirs = osgDB::readRefNodeFile(flt);
+    registry->setReadFileCallback(before.get());
+    ASSERT_TRUE(theirs.valid());
+
+    ModelFileReader::Result ours = ModelFileReader::read(flt);
+    ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
+    TextureSettingsVisitor a, b;
+    ours.node->accept(a);
+    theirs->accept(b);
+    EXPECT_FALSE(b.settings.empty());
+    EXPECT_EQ(a.settings, b.settings);
+}
+
 // The library's readers never run in this process: without the probe a foreign file is not read.
 TEST_F(ModelFileReaderTest, WithoutTheProbeForeignFilesAreRefused)
 {
