@@ -7,6 +7,7 @@
 #include <osg/Billboard>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/PagedLOD>
 #include <osgDB/InputStream>
 #include <osgDB/OutputStream>
 #include <osgDB/ObjectWrapper>
@@ -327,7 +328,7 @@ private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
 };
 
-/** osg::Group's children: a stream names objects by number, so a file can make a group a child of
+/** A group's children: a stream names objects by number, so a file can make a group a child of
     itself or of one of its children. The library would add it, and then walk the cycle it made until the
     stack overflows (each addition tells every parent above it); such a child is refused here. */
 bool isSelfOrAncestor(const osg::Node& candidate, const osg::Node& group)
@@ -344,8 +345,6 @@ bool isSelfOrAncestor(const osg::Node& candidate, const osg::Node& group)
     }
     return false;
 }
-
-bool hasChildren(const osg::Group& group) { return group.getNumChildren() > 0; }
 
 bool readChildren(osgDB::InputStream& is, osg::Group& group)
 {
@@ -367,25 +366,26 @@ bool readChildren(osgDB::InputStream& is, osg::Group& group)
     return true;
 }
 
-bool writeChildren(osgDB::OutputStream& os, const osg::Group& group)
-{
-    const unsigned int size = group.getNumChildren();
-    os << size << os.BEGIN_BRACKET << std::endl;
-    for (unsigned int i = 0; i < size; ++i) os << group.getChild(i);
-    os << os.END_BRACKET << std::endl;
-    return true;
-}
+template <class C> bool hasChildren(const C& node) { return node.getNumChildren() > 0; }
+template <class C> bool readChildrenOf(osgDB::InputStream& is, C& node) { return readChildren(is, node); }
+template <class C> bool unusedWrite(osgDB::OutputStream&, const C&) { return false; }
 
-class GroupChildrenSerializer : public osgDB::UserSerializer<osg::Group>
+/** The children of a group, and of a paged group (whose wrapper stores only the children that are not
+    paged in, and reads them in the same way): read as the library does, but refusing a child that
+    would close a cycle. Writing is left to the library's serializer. */
+template <class C> class ChildrenSerializer : public osgDB::UserSerializer<C>
 {
 public:
-    explicit GroupChildrenSerializer(BaseSerializer& original)
-        : UserSerializer<osg::Group>("Children", &hasChildren, &readChildren, &writeChildren), _original(&original)
+    explicit ChildrenSerializer(BaseSerializer& original)
+        : osgDB::UserSerializer<C>("Children", &hasChildren<C>, &readChildrenOf<C>, &unusedWrite<C>),
+          _original(&original)
     {
-        _firstVersion = SerializerAccess::firstVersion(original);
-        _lastVersion = SerializerAccess::lastVersion(original);
-        setUsage(original.getUsage());
+        this->_firstVersion = SerializerAccess::firstVersion(original);
+        this->_lastVersion = SerializerAccess::lastVersion(original);
+        this->setUsage(original.getUsage());
     }
+
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _original->write(os, obj); }
 
 private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
@@ -395,7 +395,8 @@ bool isOurs(BaseSerializer* s)
 {
     return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr ||
            dynamic_cast<BillboardPositionSerializer*>(s) != nullptr ||
-           dynamic_cast<GroupChildrenSerializer*>(s) != nullptr;
+           dynamic_cast<ChildrenSerializer<osg::Group>*>(s) != nullptr ||
+           dynamic_cast<ChildrenSerializer<osg::PagedLOD>*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -414,9 +415,14 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
             serializers[i] = replacement;
             continue;
         }
-        if (name == "osg::Group" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "Children")
+        if ((name == "osg::Group" || name == "osg::PagedLOD") && types[i] == BaseSerializer::RW_USER &&
+            serializers[i]->getName() == "Children")
         {
-            osg::ref_ptr<BaseSerializer> replacement = new GroupChildrenSerializer(*serializers[i]);
+            osg::ref_ptr<BaseSerializer> replacement;
+            if (name == "osg::Group")
+                replacement = new ChildrenSerializer<osg::Group>(*serializers[i]);
+            else
+                replacement = new ChildrenSerializer<osg::PagedLOD>(*serializers[i]);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;

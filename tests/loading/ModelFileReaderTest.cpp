@@ -12,6 +12,7 @@
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
+#include <osg/PagedLOD>
 #include <osg/Switch>
 #include <osg/Texture2D>
 #include <osgDB/FileNameUtils>
@@ -331,6 +332,12 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
          [](osg::Group&, osg::Geometry& mesh) { static_cast<osg::Vec3Array*>(mesh.getNormalArray())->resize(3); }},
         {"a group that contains itself",
          [](osg::Group& root, osg::Geometry&) { root.getChild(0)->asGroup()->addChild(&root); }},
+        {"a paged group that contains itself",
+         [](osg::Group& root, osg::Geometry&) {
+             osg::ref_ptr<osg::PagedLOD> paged = new osg::PagedLOD;
+             root.getChild(0)->asGroup()->addChild(paged.get());
+             paged->addChild(paged.get(), 0.f, 1e6f); // a child of its own, not one paged in from a file
+         }},
     };
     for (const Case& c : cases)
     {
@@ -347,13 +354,16 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
 
         // A cycle is refused while the children are read (the program's own serializer of a group's
         // children, which this process's library reads use too): adding it would overflow the stack.
-        if (std::string(c.name) != "a group that contains itself")
+        if (std::string(c.name).find("contains itself") == std::string::npos)
         {
             EXPECT_TRUE(libraryRead(file("unusable.peram")).valid());
         }
         ModelFileReader::Result ours = ModelFileReader::readPeram(file("unusable.peram"));
         EXPECT_EQ(ours.status, ModelFileReader::READ_FAILED);
         EXPECT_FALSE(ours.detail.empty());
+        // Refused while the children are read, before the library's additions could walk the cycle.
+        if (std::string(c.name).find("contains itself") != std::string::npos)
+            EXPECT_NE(ours.detail.find("own ancestor"), std::string::npos) << ours.detail;
     }
 }
 
