@@ -7,6 +7,7 @@
 #include "common/ProgressDialog.h"
 #include "common/StreamWriting.h"
 #include "modelinfo/ModelInformationManager.h"
+#include "narratives/NarrativeManager.h"
 #include "overlays/PRLabel.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
@@ -74,7 +75,7 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
-      timeSwitchManager(new TimeSwitchManager)
+      timeSwitchManager(new TimeSwitchManager), narrativeManager(new NarrativeManager)
 {
     LoadingDoor::install();
 }
@@ -88,6 +89,8 @@ SceneManager::~SceneManager()
     switchManager = nullptr;
     delete timeSwitchManager;
     timeSwitchManager = nullptr;
+    delete narrativeManager;
+    narrativeManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -277,6 +280,7 @@ int SceneManager::initScene(int argc, char** argv)
     });
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
+    narrativeManager->init(viewer.get());
 
     for (int i = 1; i < arguments.argc(); ++i)
         if (arguments[i][0] != '-') loadModel(arguments[i]);
@@ -378,6 +382,7 @@ void SceneManager::loadModel(const std::string& path)
         sceneRoot->setChild(index, root.get());
     else
         sceneRoot->addChild(root.get());
+    narrativeManager->loadFromModel(root.get());
 
     modelLoaded = true;
     modelRoot = root;
@@ -403,6 +408,7 @@ void SceneManager::addModel()
     osg::ref_ptr<osg::Node> node = readModelFile(dialog.path);
     if (!node.valid()) return;
     if (osg::Group* group = modelRoot->asGroup()) group->addChild(node.get());
+    narrativeManager->appendFromModel(node.get());
 }
 
 void SceneManager::exportModel()
@@ -425,6 +431,7 @@ void SceneManager::saveModel(const std::string& path)
             return;
         }
         resolveExternalReferences();
+        narrativeManager->storeInModel(modelRoot.get());
         modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
 
@@ -476,8 +483,8 @@ void SceneManager::showTimeSlider() { timeSwitchManager->showDialog(); }
 void SceneManager::closeSwitchManager() { switchManager->closeDialog(); }
 
 // Features that other parts of the program own; each forwarder reaches the owner once it exists.
-void SceneManager::exportNarrative() {}
-void SceneManager::importNarrative() {}
+void SceneManager::exportNarrative() { narrativeManager->exportNarrative(); }
+void SceneManager::importNarrative() { narrativeManager->importNarrative(); }
 void SceneManager::exportEmbeddedResources() {}
 void SceneManager::importEmbeddedResources() {}
 void SceneManager::showNavigationSettings() {}

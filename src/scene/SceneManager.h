@@ -10,6 +10,7 @@
 #include "scene/BexaViewer.h"
 
 class ModelInformationManager;
+class NarrativeManager;
 class SwitchManager;
 class TimeSwitchManager;
 
@@ -89,6 +90,7 @@ public:
     ModelInformationManager* modelInformationManager = nullptr;
     SwitchManager* switchManager = nullptr;
     TimeSwitchManager* timeSwitchManager = nullptr;
+    NarrativeManager* narrativeManager = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */
