@@ -1,21 +1,24 @@
 #pragma once
+#include "narratives/NarrativeBarBase.h"
 #include "narratives/NarrativeList.h"
 
 #include <osg/ref_ptr>
 
 #include <string>
+#include <vector>
 
 class NarrativeManager;
 
-/** The list bar: the program's one narrative list, the commands that change it (create, delete,
-    import, export) and the bar across the top of the view that shows it as cards. */
-class NarrativeListEditor
+/** The list bar: the program's one narrative list shown as cards (wrapped title, author, a red
+    "LOCK"), with "+", "-", "Open", "Info", ">" and "||", and the file commands on the list. */
+class NarrativeListEditor : public NarrativeBarBase
 {
 public:
     explicit NarrativeListEditor(NarrativeManager* manager);
-    ~NarrativeListEditor();
-    NarrativeListEditor(const NarrativeListEditor&) = delete;
-    NarrativeListEditor& operator=(const NarrativeListEditor&) = delete;
+    ~NarrativeListEditor() override;
+
+    /** Builds the bar and attaches it to "uicanvas" (when the head-up display exists). */
+    void buildBar();
 
     NarrativeList& getList() { return *_list; }
     const NarrativeList& getList() const { return *_list; }
@@ -24,10 +27,18 @@ public:
     void clearList();
     /** Appends the entry (it becomes current) and rebuilds the cards. */
     void addReference(NarrativeReference* entry);
-    /** Makes card i the current one. */
-    void selectIndex(int i);
-    /** Makes the cards anew from the list. */
+    /** Makes the cards anew from the list, the current one highlighted. */
     void rebuildCards();
+    void addCard(const Narrative& narrative);
+    void unhighlightCurrent();
+    /** Makes entry i current and highlights its card. */
+    void selectIndex(int i);
+    /** When the widget is a card: it becomes current, highlighted, its narrative selects its first node. */
+    bool selectCard(osgNewWidget::Widget* widget);
+    void openAt(int i);
+    void createNarrative();
+    void deleteNarrative(int i);
+    void editNarrativeInfo(int i);
 
     /** "&Export Narrative...": writes the current entry's narrative to a chosen ".nar" file. */
     void exportNarrative();
@@ -36,21 +47,25 @@ public:
     /** The save-file dialog's path with "nar" made its extension when it has none; "" on Cancel. */
     std::string chooseExportPath();
 
-    bool isAttached() const { return _attached; }
-    bool isShown() const { return _shown; }
-    void showBar() { _shown = true; }
-    void hideBar() { _shown = false; }
-    void showToggle() {}
-    void hideToggle() {}
-    void setEnabled(bool enabled) { _enabled = enabled; }
-    bool isEnabled() const { return _enabled; }
-    void setPlayingColours(bool playing) { _playingColours = playing; }
+    void handleEvent(osgNewWidget::Widget* widget, const osgNewWidget::WidgetEvent& event) override;
+
+    const std::vector<osg::ref_ptr<PRLabel>>& getCards() const { return _cards; }
+    PRLabel* getNewButton() const { return _newButton.get(); }
+    PRLabel* getDeleteButton() const { return _deleteButton.get(); }
+    PRLabel* getOpenButton() const { return _openButton.get(); }
+    PRLabel* getInfoButton() const { return _infoButton.get(); }
+
+    /** A card's text: wrapped words, at most two lines; when cut, its last five characters
+        become "...". Sets the lines shown. */
+    static std::string cardText(const std::string& text, int maxChars, int& lines);
 
 private:
-    NarrativeManager* _manager;
+    void colourCard(int i, bool highlighted);
+
+    osg::ref_ptr<PRLabel> _newButton;
+    osg::ref_ptr<PRLabel> _deleteButton;
+    osg::ref_ptr<PRLabel> _openButton;
+    osg::ref_ptr<PRLabel> _infoButton;
     osg::ref_ptr<NarrativeList> _list;
-    bool _attached = false;
-    bool _shown = true;
-    bool _enabled = true;
-    bool _playingColours = false;
+    std::vector<osg::ref_ptr<PRLabel>> _cards;
 };

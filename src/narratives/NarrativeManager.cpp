@@ -52,7 +52,11 @@ NarrativeManager::~NarrativeManager()
 void NarrativeManager::init(osgViewer::View* view)
 {
     _view = view;
-    if (!listEditor) listEditor = new NarrativeListEditor(this);
+    if (!listEditor)
+    {
+        listEditor = new NarrativeListEditor(this);
+        listEditor->buildBar();
+    }
     if (!player) player = new NarrativePlayer(view);
     if (view) view->addEventHandler(new NarrativePlayerEventHandler);
     osgNewWidget::WidgetManager::instance()->setNarrativeBarQuery([this] { return isBarVisible(); });
