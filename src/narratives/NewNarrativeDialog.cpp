@@ -48,6 +48,13 @@ void NewNarrativeDialog::onText(wxCommandEvent& event)
 {
     wxTextCtrl* control = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
     if (!control || _setting) return;
+    // The text buffer is still being changed while it reports the change (changing a multi-line
+    // control from here crashes GTK): the cut comes after.
+    CallAfter([this, control] { enforceLimit(control); });
+}
+
+void NewNarrativeDialog::enforceLimit(wxTextCtrl* control)
+{
     const int slot = control == titleText ? 0 : control == descriptionText ? 1 : 2;
     const size_t limit = slot == 0 ? kTitleLimit : slot == 1 ? kDescriptionLimit : kAuthorLimit;
     const wxString value = control->GetValue();

@@ -37,6 +37,7 @@ public:
 
 private:
     void onText(wxCommandEvent& event);
+    void enforceLimit(wxTextCtrl* control);
     void setValue(wxTextCtrl* control, const std::string& text);
 
     bool _setting = false;
