@@ -1,6 +1,7 @@
 // Cost of one playback step, which runs every frame while a narrative plays: resting at a node,
 // and in a transition (two decompositions, a spherical interpolation and a levelling). The
 // counter "allocs" is the heap allocations per step, which should be none.
+#include "narratives/NarrativeListEditor.h"
 #include "narratives/NarrativeManager.h"
 #include "narratives/NarrativePlayer.h"
 
@@ -9,9 +10,15 @@
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/View>
 
+#include "widgets/WidgetManager.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+
+// The replaced operators pair malloc with free throughout; GCC sees only the inlined halves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace
 {
@@ -65,6 +72,26 @@ void stepPlayer(benchmark::State& state, bool inTransition)
         benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
     manager.player->stop();
 }
+
+// The list bar's cards are made anew after every create, delete, import and export.
+void BM_RebuildCards(benchmark::State& state)
+{
+    osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
+    osgNewWidget::WidgetManager::instance()->setup(view.get(), 1280, 800);
+    NarrativeManager manager;
+    manager.init(view.get());
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        osg::ref_ptr<Narrative> narrative = new Narrative;
+        narrative->setName("Narrative number " + std::to_string(i) + " around the old harbour");
+        narrative->setAuthor("An author of the museum, with a contact address");
+        narrative->setLock(i % 2 == 0);
+        manager.listEditor->getList().append(new NarrativeReference("", narrative.get()));
+    }
+    for (auto _ : state) manager.listEditor->rebuildCards();
+    state.SetLabel(std::to_string(manager.listEditor->getCards().size()) + " cards");
+}
+BENCHMARK(BM_RebuildCards)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerStepAtNode(benchmark::State& state) { stepPlayer(state, false); }
 void BM_PlayerStepInTransition(benchmark::State& state) { stepPlayer(state, true); }

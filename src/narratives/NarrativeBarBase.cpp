@@ -165,7 +165,8 @@ void NarrativeBarBase::setPlayingColours(bool playing)
 void NarrativeBarBase::handleEvent(Widget* widget, const osgNewWidget::WidgetEvent& event)
 {
     if (widget != _toggle.get() || !_toggle.valid()) return;
-    if (event.type != 1 && event.type != 4) return; // PUSH, and the PUSH part of a double click
+    // A double click has already brought its PUSH.
+    if (event.type != 1) return;
     if (_shown)
         hideBar();
     else

@@ -87,7 +87,7 @@ void NarrativeListEditor::addCard(const Narrative& narrative)
     titleLabel->setTextColor(osg::Vec4f(0.f, 0.f, 0.f, 1.f));
     titleLabel->setPosition(osg::Vec2f(0.f, 90.f - lines * 23.f - 5.f));
     titleLabel->setSize(osg::Vec2f(160.f, lines * 23.f));
-    _strip->addToLastItem(titleLabel.get());
+    placeOnCard(titleLabel.get());
 
     if (narrative.getLock())
     {
@@ -96,7 +96,7 @@ void NarrativeListEditor::addCard(const Narrative& narrative)
         lock->setTextColor(osg::Vec4f(1.f, 0.f, 0.f, 1.f));
         lock->setPosition(osg::Vec2f(140.f, 75.f));
         lock->setSize(osg::Vec2f(15.f, 10.f));
-        _strip->addToLastItem(lock.get());
+        placeOnCard(lock.get());
     }
 
     const std::string author = cardText(narrative.getAuthor(), 25, lines);
@@ -105,13 +105,30 @@ void NarrativeListEditor::addCard(const Narrative& narrative)
     authorLabel->setTextColor(osg::Vec4f(0.f, 0.f, 0.f, 1.f));
     authorLabel->setPosition(osg::Vec2f(5.f, 5.f));
     authorLabel->setSize(osg::Vec2f(150.f, lines * 15.f));
-    _strip->addToLastItem(authorLabel.get());
+    placeOnCard(authorLabel.get());
+}
+
+void NarrativeListEditor::placeOnCard(PRLabel* badge)
+{
+    // A click on a card's text, or on the clear spacer the strip lays over the card with it, is
+    // a click on the card.
+    const int card = static_cast<int>(_cards.size()) - 1;
+    badge->setEventHandler(this);
+    _badges.emplace_back(badge, card);
+    _strip->addToLastItem(badge);
+    const std::vector<osgNewWidget::Widget*> items = _strip->getStrip()->getWidgets();
+    if (!items.empty() && items.back() != badge)
+    {
+        items.back()->setEventHandler(this);
+        _badges.emplace_back(items.back(), card);
+    }
 }
 
 void NarrativeListEditor::rebuildCards()
 {
     if (_strip.valid()) _strip->clear();
     _cards.clear();
+    _badges.clear();
     osg::ref_ptr<Narrative> none = new Narrative;
     for (const osg::ref_ptr<NarrativeReference>& entry : _list->getEntries())
         addCard(entry->getNarrative() ? *entry->getNarrative() : *none);
@@ -135,6 +152,8 @@ void NarrativeListEditor::selectIndex(int i)
 
 bool NarrativeListEditor::selectCard(osgNewWidget::Widget* widget)
 {
+    for (const auto& badge : _badges)
+        if (badge.first == widget) widget = _cards[badge.second].get();
     for (std::size_t i = 0; i < _cards.size(); ++i)
     {
         if (_cards[i].get() != widget) continue;

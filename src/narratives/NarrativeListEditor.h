@@ -5,6 +5,7 @@
 #include <osg/ref_ptr>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class NarrativeManager;
@@ -61,6 +62,7 @@ public:
 
 private:
     void colourCard(int i, bool highlighted);
+    void placeOnCard(PRLabel* badge);
 
     osg::ref_ptr<PRLabel> _newButton;
     osg::ref_ptr<PRLabel> _deleteButton;
@@ -68,4 +70,6 @@ private:
     osg::ref_ptr<PRLabel> _infoButton;
     osg::ref_ptr<NarrativeList> _list;
     std::vector<osg::ref_ptr<PRLabel>> _cards;
+    /** The texts on the cards and the card each stands on. */
+    std::vector<std::pair<const osgNewWidget::Widget*, int>> _badges;
 };

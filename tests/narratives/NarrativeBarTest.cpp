@@ -117,7 +117,7 @@ TEST_F(NarrativeBarTest, ToggleSlidesTheBarUpAndDownOncePerPress)
     EXPECT_EQ(_bar->getToggle()->getText(), "v");
     EXPECT_FALSE(_manager.isBarVisible());
 
-    press(_bar->getToggle(), 4);
+    press(_bar->getToggle());
     run(0.4f);
     EXPECT_EQ(_bar->getPanel()->getPosition().y(), 680.f);
     EXPECT_EQ(_bar->getToggle()->getPosition().y(), 690.f);
@@ -186,7 +186,9 @@ TEST_F(NarrativeBarTest, CardsShowTheListWithTheCurrentOneHighlighted)
     EXPECT_EQ(_bar->getCards()[2]->getBgColor(), highlight);
     EXPECT_NE(_bar->getCards()[0]->getBgColor(), highlight);
 
-    press(_bar->getCards()[0].get());
+    // A click on a card's title selects the card.
+    osgNewWidget::Widget* title = _bar->getStrip()->getStrip()->getWidgets()[1];
+    press(title);
     EXPECT_EQ(_bar->getList().getCurrentIndex(), 0);
     EXPECT_EQ(_bar->getCards()[0]->getBgColor(), highlight);
     EXPECT_NE(_bar->getCards()[2]->getBgColor(), highlight);
