@@ -12,8 +12,9 @@
 //
 // Peak memory, each load in a process of its own:
 //   bench_ModelLoadBench --peak program|library|prepared|probe FILE
-// prints the process's peak resident memory (VmHWM) in MB after one load ("probe": the peak of
-// peram-probe reading the file, as the program runs it); bench/load_memory.sh tabulates it.
+// prints the process's peak resident memory (VmHWM) in MB after one load and the load's time in ms, in
+// a process that has read nothing before, as when the program opens its first model ("probe": only the
+// peak of peram-probe reading the file, as the program runs it); bench/load_memory.sh tabulates them.
 
 #include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
@@ -24,6 +25,7 @@
 #include <osgDB/Registry>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -162,7 +164,12 @@ osg::ref_ptr<osg::Node> load(Road road, const std::string& path, std::string& er
         if (!rr.validNode()) error = "the library read no node";
         return rr.getNode();
     }
+    // The library as it stands: without the door that the program's first read installs.
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    osg::ref_ptr<osgDB::ReadFileCallback> door = registry->getReadFileCallback();
+    registry->setReadFileCallback(nullptr);
     osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path);
+    registry->setReadFileCallback(door.get());
     if (!node.valid()) error = "the library read no node";
     return node;
 }
@@ -273,8 +280,11 @@ int peak(const std::string& mode, const std::string& path)
             copied = true;
         }
     }
+    const auto begin = std::chrono::steady_clock::now();
     osg::ref_ptr<osg::Node> node = load(road->second, file, error);
-    std::printf("%.1f\n", peakKilobytes() / 1024.0);
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("%.1f %.0f\n", peakKilobytes() / 1024.0, milliseconds);
     if (copied) std::remove(file.c_str());
     return node.valid() ? 0 : 1;
 }

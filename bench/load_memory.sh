@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Peak resident memory (MB) of one load, each in a process of its own: the program's loading door
+# Peak resident memory (MB) and time (ms) of one load, each in a process of its own: the program's loading door
 # (".peram": our bounded reader; other formats: the read after the probe), the same with the preparation
 # before the first frame, the library's read of the same file (".peram" bytes as ".osgb"), and the peak of
 # the probe itself on the file. Generated terrains of 1, 4 and 8 million triangles and the public models.
@@ -24,12 +24,15 @@ for f in collada/duck.dae derived/cow.ive osgearth/tree.ive derived/tank_switche
     [ -f "$models/$f" ] && files+=("$models/$f")
 done
 
-printf '%-28s %9s %9s %9s %9s %7s\n' file program prepared library probe ratio
+# Memory in MB and time in ms of one load in a fresh process; ratios against the library's read.
+printf '%-26s %8s %8s %8s %8s %6s | %7s %7s %7s %6s %6s\n' file program prepared library probe ratio \
+    program prepared library ratio prep/l
 for f in "${files[@]}"; do
-    p=$("$bench" --peak program "$f" || echo nan)
-    q=$("$bench" --peak prepared "$f" || echo nan)
-    l=$("$bench" --peak library "$f" || echo nan)
+    read -r p pt <<<"$("$bench" --peak program "$f" || echo nan nan)"
+    read -r q qt <<<"$("$bench" --peak prepared "$f" || echo nan nan)"
+    read -r l lt <<<"$("$bench" --peak library "$f" || echo nan nan)"
     if [ "${f##*.}" = peram ]; then r=-; else r=$("$bench" --peak probe "$f" || echo nan); fi
-    printf '%-28s %9s %9s %9s %9s %7s\n' "$(basename "$f")" "$p" "$q" "$l" "$r" \
-        "$(awk -v a="$p" -v b="$l" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+    printf '%-26s %8s %8s %8s %8s %6s | %7s %7s %7s %6s %6s\n' "$(basename "$f")" "$p" "$q" "$l" "$r" \
+        "$(ratio "$p" "$l")" "$pt" "$qt" "$lt" "$(ratio "$pt" "$lt")" "$(ratio "$qt" "$lt")"
 done

@@ -12,13 +12,17 @@
 #include <osgDB/Registry>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace
 {
 /** Deeper nesting than this is no scene anyone wrote: it only exhausts the stack of the recursive reader. */
 const std::size_t kMaxBlockDepth = 8192;
+/** The bytes read from a file at once; larger reads go straight into their target. */
+const std::size_t kWindowBytes = std::size_t(1) << 20;
 /** Larger than any texture a GL implementation accepts; keeps the size arithmetic far from overflow. */
 const int kMaxImageExtent = 65536;
 
@@ -76,7 +80,14 @@ unsigned int legacyArrayElementBytes(int type)
 }
 
 BoundedInputIterator::BoundedInputIterator(std::string data, std::size_t start, int byteSwap)
-    : _data(std::move(data)), _pos(start < _data.size() ? start : _data.size())
+    : _data(std::move(data)), _size(_data.size()), _pos(start < _size ? start : _size)
+{
+    _in = &_idleStream;
+    setByteSwap(byteSwap);
+}
+
+BoundedInputIterator::BoundedInputIterator(int fd, std::size_t size, std::size_t start, int byteSwap)
+    : _windowStart(start < size ? start : size), _size(size), _pos(_windowStart), _fd(fd)
 {
     _in = &_idleStream;
     setByteSwap(byteSwap);
@@ -104,7 +115,7 @@ BoundedInputIterator::Activation::~Activation()
 
 void BoundedInputIterator::fail(const std::string& what) const
 {
-    throw BoundedReadError(what + " (at byte " + std::to_string(_pos) + " of " + std::to_string(_data.size()) +
+    throw BoundedReadError(what + " (at byte " + std::to_string(_pos) + " of " + std::to_string(_size) +
                            " of the stream)");
 }
 
@@ -113,21 +124,66 @@ void BoundedInputIterator::need(std::size_t size) const
     // The InputStream records its own errors without stopping; stop at the first one instead of
     // reading on with values that no longer mean anything.
     if (_inputStream && _inputStream->getException()) throw BoundedReadError(_inputStream->getException()->getError());
-    if (size > _data.size() - _pos) fail("the stream ends early");
+    if (size > _size - _pos) fail("the stream ends early");
+}
+
+void BoundedInputIterator::readFile(std::size_t position, char* target, std::size_t size) const
+{
+    while (size > 0)
+    {
+        const ssize_t got = ::pread(_fd, target, size, static_cast<off_t>(position));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+            fail(got < 0 ? std::string("the file cannot be read: ") + std::strerror(errno)
+                         : std::string("the file became shorter while it was read"));
+        target += got;
+        position += static_cast<std::size_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+}
+
+const char* BoundedInputIterator::window(std::size_t size) const
+{
+    if (_fd < 0 || (_pos >= _windowStart && _pos + size <= _windowStart + _data.size()))
+        return _data.data() + (_pos - _windowStart);
+    _windowStart = _pos;
+    _data.resize(std::min(std::max(size, kWindowBytes), _size - _pos));
+    readFile(_pos, &_data[0], _data.size());
+    return _data.data();
 }
 
 void BoundedInputIterator::take(void* target, std::size_t size)
 {
     need(size);
-    std::memcpy(target, _data.data() + _pos, size);
+    if (_fd >= 0 && size > kWindowBytes)
+    {
+        // What the window holds already, then the rest straight from the file.
+        char* bytes = static_cast<char*>(target);
+        std::size_t held = 0;
+        if (_pos >= _windowStart && _pos < _windowStart + _data.size())
+        {
+            held = _windowStart + _data.size() - _pos;
+            std::memcpy(bytes, _data.data() + (_pos - _windowStart), held);
+        }
+        readFile(_pos + held, bytes + held, size - held);
+    }
+    else if (size > 0)
+        std::memcpy(target, window(size), size);
     _pos += size;
+}
+
+std::string BoundedInputIterator::rest()
+{
+    std::string bytes(remaining(), '\0');
+    take(&bytes[0], bytes.size());
+    return bytes;
 }
 
 unsigned int BoundedInputIterator::peekUInt() const
 {
     need(4);
     unsigned int value;
-    std::memcpy(&value, _data.data() + _pos, 4);
+    std::memcpy(&value, window(4), 4);
     if (_byteSwap) osg::swapBytes(reinterpret_cast<char*>(&value), 4);
     return value;
 }
@@ -152,6 +208,9 @@ void BoundedInputIterator::readComponents(void* target, std::size_t size, unsign
 void BoundedInputIterator::replaceData(std::string data)
 {
     _data = std::move(data);
+    _fd = -1;
+    _windowStart = 0;
+    _size = _data.size();
     _pos = 0;
     _blockBegins.clear();
     _blockSizes.clear();
@@ -218,8 +277,8 @@ void BoundedInputIterator::readString(std::string& s)
     readScalar(size);
     if (size < 0) fail("a string has a negative length");
     need(static_cast<std::size_t>(size));
-    s.assign(_data.data() + _pos, static_cast<std::size_t>(size));
-    _pos += static_cast<std::size_t>(size);
+    s.resize(static_cast<std::size_t>(size));
+    if (size > 0) take(&s[0], s.size());
     _lastString = s;
     _lastStringEnd = _pos;
 }
@@ -398,7 +457,7 @@ void BoundedInputIterator::readMark(osgDB::ObjectMark& mark)
             if (small < 0) fail("a block has a negative size");
             size = static_cast<unsigned long long>(small);
         }
-        if (size > _data.size() - begin || begin + size < _pos) fail("a block does not fit the stream");
+        if (size > _size - begin || begin + size < _pos) fail("a block does not fit the stream");
         _bracketAfterStringEnd = begin == _lastStringEnd ? _pos : 0;
         if (_blockBegins.size() >= kMaxBlockDepth) fail("blocks are nested too deeply");
         _blockBegins.push_back(begin);
@@ -420,7 +479,7 @@ void BoundedInputIterator::advanceToCurrentEndBracket()
     // Going back would read the same bytes again, for ever; in a sound stream the reader never
     // passes the end of the block it is in.
     if (end < _pos) fail("a block ends before the data read from it");
-    if (end > _data.size()) fail("a block ends after the stream");
+    if (end > _size) fail("a block ends after the stream");
     _pos = end;
 }
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-/** Reads the binary scene stream from memory and trusts nothing in it.
+/** Reads the binary scene stream and trusts nothing in it.
 
     The library's own binary iterator reads straight from a std::istream and carries on after a failed
     read with whatever the variables held; counts and string lengths are taken from the file as they
-    stand. This one holds the whole stream in memory, so it always knows how many bytes remain:
-    every read that would pass the end, every string or block longer than what remains and every
+    stand. This one reads a stream of known length, from memory or from a file in windows of a
+    megabyte (large arrays go straight from the file into their memory, so a load holds no copy of
+    the file), so it always knows how many bytes remain: every read that would pass the end, every string or block longer than what remains and every
     block end behind the read position throws a BoundedReadError at once, and so does any read after
     the InputStream flagged an error of its own. It also watches the two places where the library
     allocates from a count before reading the elements (inline image data and mip-map levels, and
@@ -23,6 +24,8 @@ public:
     /** @param data the whole file; reading starts at @p start (after the 8 header bytes);
         @param byteSwap 1 when the file was written on the other endian. */
     BoundedInputIterator(std::string data, std::size_t start, int byteSwap);
+    /** Reads the first @p size bytes of the open file @p fd (not closed here) from @p start on. */
+    BoundedInputIterator(int fd, std::size_t size, std::size_t start, int byteSwap);
 
     bool isBinary() const override { return true; }
 
@@ -50,7 +53,7 @@ public:
     void advanceToCurrentEndBracket() override;
 
     /** Bytes not yet read. */
-    std::size_t remaining() const { return _data.size() - _pos; }
+    std::size_t remaining() const { return _size - _pos; }
     std::size_t position() const { return _pos; }
     /** The next 4-byte unsigned value without consuming it. */
     unsigned int peekUInt() const;
@@ -58,8 +61,8 @@ public:
     void readComponents(void* target, std::size_t size, unsigned int componentBytes);
     /** Skips bytes that were looked at with peekUInt. */
     void skip(std::size_t size);
-    /** The bytes not yet read. */
-    std::string rest() const { return _data.substr(_pos); }
+    /** Reads all the bytes not yet read. */
+    std::string rest();
     /** Continues with other data from here on (the decompressed stream). */
     void replaceData(std::string data);
 
@@ -93,6 +96,10 @@ public:
 private:
     void take(void* target, std::size_t size);
     void need(std::size_t size) const;
+    /** The next size bytes (at most a window), after need(size). */
+    const char* window(std::size_t size) const;
+    /** Copies bytes of the file at a position into target; throws when the file ends early. */
+    void readFile(std::size_t position, char* target, std::size_t size) const;
     [[noreturn]] void fail(const std::string& what) const;
     template <typename T> void readScalar(T& value)
     {
@@ -103,8 +110,13 @@ private:
     /** Bytes of one mip-map level of the inline image being read (0 = the image itself). */
     unsigned long long imageLevelBytes(unsigned int level) const;
 
-    std::string _data;
+    // The stream's bytes from _windowStart on (all of them when read from memory); positions are
+    // offsets in the whole stream.
+    mutable std::string _data;
+    mutable std::size_t _windowStart = 0;
+    std::size_t _size = 0;
     std::size_t _pos = 0;
+    int _fd = -1; ///< the file read in windows, or -1 when the stream is in memory
     /** Never read: InputIterator::checkStream looks at a stream's state, and this one stays good. */
     std::istringstream _idleStream;
     std::vector<std::size_t> _blockBegins;

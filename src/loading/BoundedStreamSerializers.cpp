@@ -7,15 +7,20 @@
 #include <osg/Billboard>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/PagedLOD>
 #include <osgDB/InputStream>
+#include <osgDB/OutputStream>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
 #include <osgDB/Serializer>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -106,6 +111,20 @@ bool isContainerWrapper(const std::string& name)
     return array || name.compare(0, 17, "osg::DrawElements") == 0 || name == "osg::DrawArrayLengths";
 }
 
+/** Arrays of at least this size are given huge pages. */
+const std::size_t kHugeArrayBytes = std::size_t(8) << 20;
+
+/** A large array is touched for the first time when it is sized, and in this machine's pages of 4 kB
+    that first touch is most of what loading a large model costs. Pages of 2 MB take a fraction of
+    the faults; the kernel gives them to a range only when asked (Debian's default). */
+void preferHugePages(void* begin, std::size_t bytes)
+{
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + bytes) & ~(huge - 1);
+    if (last > first) static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+}
+
 void checkCount(BoundedInputIterator& it, unsigned int count, unsigned int elementBytes)
 {
     const std::size_t after = it.remaining() - 4; // peekUInt made sure the count itself is there
@@ -161,6 +180,27 @@ public:
         _bulk = container && _format.componentBytes > 0 && _format.streamBytes == inner->getElementSize();
     }
 
+    /** The library's binary form (the count, then each element) in one piece: the library writes
+        it element by element through the stream, which is most of what the probe spends on a
+        large model. */
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override
+    {
+        if (!_bulk || !os.isBinary()) return _inner->write(os, obj);
+        const unsigned int size = _inner->size(obj);
+        os << size;
+        if (size == 0) return true;
+        const char* bytes = static_cast<const char*>(_inner->getElement(obj, 0));
+        std::size_t left = static_cast<std::size_t>(size) * _format.streamBytes;
+        for (const std::size_t piece = std::size_t(1) << 30; left > 0;)
+        {
+            const std::size_t now = std::min(left, piece);
+            os.writeCharArray(bytes, static_cast<unsigned int>(now));
+            bytes += now;
+            left -= now;
+        }
+        return true;
+    }
+
     bool read(osgDB::InputStream& is, osg::Object& obj) override
     {
         BoundedInputIterator* it = BoundedInputIterator::activeFor(is);
@@ -173,6 +213,13 @@ public:
         it->skip(4);
         if (count == 0) return true;
         const unsigned int old = _inner->size(obj);
+        const std::size_t bytes = static_cast<std::size_t>(count) * _format.streamBytes;
+        if (old == 0 && bytes >= kHugeArrayBytes)
+        {
+            _inner->reserve(obj, count);
+            _inner->resize(obj, 1);
+            preferHugePages(_inner->getElement(obj, 0), bytes);
+        }
         _inner->resize(obj, old + count);
         it->readComponents(_inner->getElement(obj, old), static_cast<std::size_t>(count) * _format.streamBytes,
                            _format.componentBytes);
@@ -281,7 +328,7 @@ private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
 };
 
-/** osg::Group's children: a stream names objects by number, so a file can make a group a child of
+/** A group's children: a stream names objects by number, so a file can make a group a child of
     itself or of one of its children. The library would add it, and then walk the cycle it made until the
     stack overflows (each addition tells every parent above it); such a child is refused here. */
 bool isSelfOrAncestor(const osg::Node& candidate, const osg::Node& group)
@@ -298,8 +345,6 @@ bool isSelfOrAncestor(const osg::Node& candidate, const osg::Node& group)
     }
     return false;
 }
-
-bool hasChildren(const osg::Group& group) { return group.getNumChildren() > 0; }
 
 bool readChildren(osgDB::InputStream& is, osg::Group& group)
 {
@@ -321,25 +366,26 @@ bool readChildren(osgDB::InputStream& is, osg::Group& group)
     return true;
 }
 
-bool writeChildren(osgDB::OutputStream& os, const osg::Group& group)
-{
-    const unsigned int size = group.getNumChildren();
-    os << size << os.BEGIN_BRACKET << std::endl;
-    for (unsigned int i = 0; i < size; ++i) os << group.getChild(i);
-    os << os.END_BRACKET << std::endl;
-    return true;
-}
+template <class C> bool hasChildren(const C& node) { return node.getNumChildren() > 0; }
+template <class C> bool readChildrenOf(osgDB::InputStream& is, C& node) { return readChildren(is, node); }
+template <class C> bool unusedWrite(osgDB::OutputStream&, const C&) { return false; }
 
-class GroupChildrenSerializer : public osgDB::UserSerializer<osg::Group>
+/** The children of a group, and of a paged group (whose wrapper stores only the children that are not
+    paged in, and reads them in the same way): read as the library does, but refusing a child that
+    would close a cycle. Writing is left to the library's serializer. */
+template <class C> class ChildrenSerializer : public osgDB::UserSerializer<C>
 {
 public:
-    explicit GroupChildrenSerializer(BaseSerializer& original)
-        : UserSerializer<osg::Group>("Children", &hasChildren, &readChildren, &writeChildren), _original(&original)
+    explicit ChildrenSerializer(BaseSerializer& original)
+        : osgDB::UserSerializer<C>("Children", &hasChildren<C>, &readChildrenOf<C>, &unusedWrite<C>),
+          _original(&original)
     {
-        _firstVersion = SerializerAccess::firstVersion(original);
-        _lastVersion = SerializerAccess::lastVersion(original);
-        setUsage(original.getUsage());
+        this->_firstVersion = SerializerAccess::firstVersion(original);
+        this->_lastVersion = SerializerAccess::lastVersion(original);
+        this->setUsage(original.getUsage());
     }
+
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _original->write(os, obj); }
 
 private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
@@ -349,7 +395,8 @@ bool isOurs(BaseSerializer* s)
 {
     return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr ||
            dynamic_cast<BillboardPositionSerializer*>(s) != nullptr ||
-           dynamic_cast<GroupChildrenSerializer*>(s) != nullptr;
+           dynamic_cast<ChildrenSerializer<osg::Group>*>(s) != nullptr ||
+           dynamic_cast<ChildrenSerializer<osg::PagedLOD>*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -368,9 +415,14 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
             serializers[i] = replacement;
             continue;
         }
-        if (name == "osg::Group" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "Children")
+        if ((name == "osg::Group" || name == "osg::PagedLOD") && types[i] == BaseSerializer::RW_USER &&
+            serializers[i]->getName() == "Children")
         {
-            osg::ref_ptr<BaseSerializer> replacement = new GroupChildrenSerializer(*serializers[i]);
+            osg::ref_ptr<BaseSerializer> replacement;
+            if (name == "osg::Group")
+                replacement = new ChildrenSerializer<osg::Group>(*serializers[i]);
+            else
+                replacement = new ChildrenSerializer<osg::PagedLOD>(*serializers[i]);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;

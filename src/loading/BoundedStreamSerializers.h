@@ -4,8 +4,9 @@
     damaged stream:
     - every vector property (a count, then the elements) first checks the count against the bytes
       that remain, because the library reserves the whole count before it reads a single element;
-    - the arrays and index lists of meshes are read in one piece from memory instead of element by
-      element (the bulk of every model file, and the part that decides how fast a model loads);
+    - the arrays and index lists of meshes are read and written in one piece instead of element by
+      element (the bulk of every model file, and the part that decides how fast a model loads; the
+      bytes are the library's);
     - osg::Geometry's primitive-set list leaves out the null entries of a damaged list, which the
       library hands to Geometry::setPrimitiveSetList, where they crash.
     The checks apply only while a BoundedInputIterator reads; for every other reader (the library's own

@@ -31,7 +31,6 @@
 #include <fcntl.h>
 #include <climits>
 #include <cstdlib>
-#include <poll.h>
 #include <new>
 #include <signal.h>
 #include <spawn.h>
@@ -97,37 +96,51 @@ void decompress(osgDB::InputStream& is, BoundedInputIterator& it, bool schemaDat
     }
 }
 
-/** Reads the binary stream held in data; throws on damage. References in it are read with options. */
-osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
+/** What the first bytes of a stream say: the byte order and the attributes. Throws when they are
+    not the header of a binary scene stream. */
+struct StreamHeader
 {
-    if (data.size() < 20) throw BoundedReadError("the file is too short to be a scene stream");
-    const unsigned int low = uintAt(data, 0, false), high = uintAt(data, 4, false);
     int byteSwap = 0;
+    unsigned int attributes = 0;
+};
+
+StreamHeader readHeader(const std::string& head)
+{
+    if (head.size() < 20) throw BoundedReadError("the file is too short to be a scene stream");
+    const unsigned int low = uintAt(head, 0, false), high = uintAt(head, 4, false);
+    StreamHeader header;
     if (low == OSG_HEADER_LOW && high == OSG_HEADER_HIGH)
-        byteSwap = 0;
+        header.byteSwap = 0;
     else if (swapped(low) == OSG_HEADER_LOW && swapped(high) == OSG_HEADER_HIGH)
-        byteSwap = 1;
+        header.byteSwap = 1;
     else
         throw BoundedReadError("the file is not a binary scene stream");
-    const unsigned int attributes = uintAt(data, 16, byteSwap != 0);
+    header.attributes = uintAt(head, 16, header.byteSwap != 0);
     // The kind of stream is taken from the header here: the library hands it back as its enumeration
     // whatever number the file holds, and a number outside it is not a value that type may hold.
-    const unsigned int kind = uintAt(data, 8, byteSwap != 0);
+    const unsigned int kind = uintAt(head, 8, header.byteSwap != 0);
     if (kind != static_cast<unsigned int>(osgDB::InputStream::READ_SCENE) &&
         kind != static_cast<unsigned int>(osgDB::InputStream::READ_OBJECT))
         throw BoundedReadError("the stream holds no scene");
+    return header;
+}
 
+/** Reads the scene of a stream of size bytes after its header; throws on damage. References in it
+    are read with options. */
+osg::ref_ptr<osg::Node> readStream(BoundedInputIterator* iterator, const StreamHeader& header, std::size_t size,
+                                   osgDB::Options* options)
+{
+    osg::ref_ptr<BoundedInputIterator> held(iterator);
     // Counts the reader cannot see in advance allocate no more than this beyond what the data needs.
-    BoundedAddressSpace cap(std::size_t(2) * 1024 * 1024 * 1024 + 8 * data.size());
+    BoundedAddressSpace cap(std::size_t(2) * 1024 * 1024 * 1024 + 8 * size);
 
-    osg::ref_ptr<BoundedInputIterator> iterator = new BoundedInputIterator(std::move(data), 8, byteSwap);
     // With options the stream also resets any schema a previous file applied to the shared wrappers.
     osgDB::InputStream is(options);
     BoundedInputIterator::Activation activation(is, *iterator);
 
-    static_cast<void>(is.start(iterator.get()));
+    static_cast<void>(is.start(iterator));
     if (is.getException()) throw BoundedReadError(is.getException()->getError());
-    decompress(is, *iterator, (attributes & 0x2) != 0);
+    decompress(is, *iterator, (header.attributes & 0x2) != 0);
 
     osg::ref_ptr<osg::Object> object = is.readObject();
     if (is.getException())
@@ -137,6 +150,30 @@ osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
     const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*node);
     if (!problem.empty()) throw BoundedReadError(problem);
     return node;
+}
+
+/** Reads the binary stream held in data; throws on damage. */
+osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
+{
+    const StreamHeader header = readHeader(data.substr(0, 20));
+    const std::size_t size = data.size();
+    return readStream(new BoundedInputIterator(std::move(data), 8, header.byteSwap), header, size, options);
+}
+
+/** Reads the binary stream of the first size bytes of an open file; throws on damage. */
+osg::ref_ptr<osg::Node> readStreamFile(int fd, std::size_t size, osgDB::Options* options)
+{
+    std::string head(std::min<std::size_t>(size, 20), '\0');
+    std::size_t got = 0;
+    while (got < head.size())
+    {
+        const ssize_t n = ::pread(fd, &head[got], head.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw BoundedReadError("the file cannot be read");
+        got += static_cast<std::size_t>(n);
+    }
+    const StreamHeader header = readHeader(head);
+    return readStream(new BoundedInputIterator(fd, size, 8, header.byteSwap), header, size, options);
 }
 
 /** Runs a read that may throw and turns every failure into a reason. */
@@ -176,12 +213,63 @@ std::string defaultProbeExecutable()
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/peram-probe";
 }
 
-/** Reads the file in the probe, under its memory and time limits, and takes the scene stream it
-    writes (at most maxStreamBytes). With imageBytes, path is the image format's extension and the
-    image file's bytes are handed to the probe on its standard input. */
-bool runProbe(const std::string& path, bool image, std::string& stream, std::string& detail,
+/** An anonymous in-memory file, closed when it goes. */
+class AnonymousFile
+{
+public:
+    explicit AnonymousFile(const char* name) : _fd(::memfd_create(name, MFD_CLOEXEC)) {}
+    ~AnonymousFile()
+    {
+        if (_fd >= 0) ::close(_fd);
+    }
+    AnonymousFile(const AnonymousFile&) = delete;
+    AnonymousFile& operator=(const AnonymousFile&) = delete;
+    int fd() const { return _fd; }
+    /** The descriptor, no longer closed here. */
+    int release()
+    {
+        const int fd = _fd;
+        _fd = -1;
+        return fd;
+    }
+
+private:
+    int _fd;
+};
+
+/** The probe's environment: the program's, with the C library's allocator asked to give large
+    blocks huge pages. Reading a large model is mostly first touches of fresh memory, and in pages of
+    2 MB these cost a fraction of what they cost in pages of 4 kB. */
+std::vector<std::string> probeEnvironment()
+{
+    const std::string key = "GLIBC_TUNABLES=", tunable = "glibc.malloc.hugetlb=1";
+    std::vector<std::string> variables;
+    bool tuned = false;
+    for (char** variable = environ; variable && *variable; ++variable)
+    {
+        std::string entry(*variable);
+        if (entry.compare(0, key.size(), key) == 0)
+        {
+            if (entry.find("glibc.malloc.hugetlb=") == std::string::npos)
+                entry += (entry.size() > key.size() ? ":" : "") + tunable;
+            tuned = true;
+        }
+        variables.push_back(entry);
+    }
+    if (!tuned) variables.push_back(key + tunable);
+    return variables;
+}
+
+/** Reads the file in the probe, under its memory and time limits. The probe writes its scene stream
+    (at most maxStreamBytes) into an anonymous file, so that the stream is read from there as a file
+    is, in windows, and never held twice; answer is then that file's descriptor (close it) and
+    answerSize its length. With imageBytes, path is the image format's extension and the image file's
+    bytes are handed to the probe on its standard input. */
+bool runProbe(const std::string& path, bool image, int& answer, std::size_t& answerSize, std::string& detail,
               const std::string* imageBytes = nullptr)
 {
+    answer = -1;
+    answerSize = 0;
     const std::string probe = ModelFileReader::probeExecutable();
     if (probe.empty() || ::access(probe.c_str(), X_OK) != 0)
     {
@@ -192,13 +280,16 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
     const unsigned long long memory = ModelFileReader::probeMemory();
     const unsigned long long maxBytes = ModelFileReader::maxStreamBytes();
 
-    const std::string memoryArg = std::to_string(memory), cpuArg = std::to_string(seconds);
+    const std::string memoryArg = std::to_string(memory), cpuArg = std::to_string(seconds),
+                      outputArg = std::to_string(maxBytes);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(probe.c_str()));
     argv.push_back(const_cast<char*>("--memory"));
     argv.push_back(const_cast<char*>(memoryArg.c_str()));
     argv.push_back(const_cast<char*>("--cpu"));
     argv.push_back(const_cast<char*>(cpuArg.c_str()));
+    argv.push_back(const_cast<char*>("--output"));
+    argv.push_back(const_cast<char*>(outputArg.c_str()));
     if (imageBytes)
         argv.push_back(const_cast<char*>("--image-bytes"));
     else
@@ -209,89 +300,60 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
     argv.push_back(const_cast<char*>(path.c_str()));
     argv.push_back(nullptr);
 
-    // The bytes wait in an anonymous file, so that the probe reads them at its pace while this side
-    // reads its answer, and neither can block the other.
-    int input = -1;
+    // The bytes wait in an anonymous file too, which the probe reads at its pace.
+    AnonymousFile input("peram-image");
     if (imageBytes)
     {
-        input = ::memfd_create("peram-image", MFD_CLOEXEC);
         std::size_t written = 0;
-        while (input >= 0 && written < imageBytes->size())
+        while (input.fd() >= 0 && written < imageBytes->size())
         {
-            const ssize_t n = ::write(input, imageBytes->data() + written, imageBytes->size() - written);
+            const ssize_t n = ::write(input.fd(), imageBytes->data() + written, imageBytes->size() - written);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             written += static_cast<std::size_t>(n);
         }
-        if (input < 0 || written != imageBytes->size() || ::lseek(input, 0, SEEK_SET) != 0)
+        if (input.fd() < 0 || written != imageBytes->size() || ::lseek(input.fd(), 0, SEEK_SET) != 0)
         {
-            if (input >= 0) ::close(input);
             detail = "the file reader cannot be started";
             return false;
         }
     }
-
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+    AnonymousFile output("peram-scene");
+    if (output.fd() < 0)
     {
-        if (input >= 0) ::close(input);
         detail = "the file reader cannot be started";
         return false;
     }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    if (imageBytes)
+        posix_spawn_file_actions_adddup2(&actions, input.fd(), 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), environ);
+    const std::vector<std::string> environment = probeEnvironment();
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (input >= 0) ::close(input);
     if (spawned != 0)
     {
-        ::close(pipeEnds[0]);
         detail = "the file reader cannot be started";
         return false;
     }
 
+    // The probe's own limit stops its processor time; this one also stops a probe that waits.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool timedOut = false, tooLarge = false;
-    stream.clear();
-    std::vector<char> buffer(1 << 16);
-    for (;;)
-    {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-        {
-            timedOut = true;
-            break;
-        }
-        struct pollfd wait = {pipeEnds[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
-        const ssize_t got = ::read(pipeEnds[0], buffer.data(), buffer.size());
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got <= 0) break;
-        if (stream.size() + static_cast<std::size_t>(got) > maxBytes)
-        {
-            tooLarge = true;
-            break;
-        }
-        stream.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-
+    bool timedOut = false;
     int status = 0;
-    for (;;)
+    for (auto pause = std::chrono::microseconds(200);;)
     {
-        if (timedOut || tooLarge) ::kill(pid, SIGKILL);
-        const pid_t done = ::waitpid(pid, &status, timedOut || tooLarge ? 0 : WNOHANG);
+        if (timedOut) ::kill(pid, SIGKILL);
+        const pid_t done = ::waitpid(pid, &status, timedOut ? 0 : WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR)
         {
@@ -300,23 +362,38 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
         }
         if (done == 0)
         {
-            // The stream ended but the probe has not: it has the rest of its time to finish.
             if (std::chrono::steady_clock::now() >= deadline) timedOut = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(5000));
         }
     }
 
     const std::string timeReason = "the file took more than " + std::to_string(seconds) + " s to read";
     const std::string memoryReason = "the file needs more than " + std::to_string(memory >> 20) + " MB";
+    const std::string outputReason = "the file gives a scene of more than " + std::to_string(maxBytes >> 20) + " MB";
     if (timedOut)
         detail = timeReason;
-    else if (tooLarge)
-        detail = "the file gives a scene of more than " + std::to_string(maxBytes >> 20) + " MB";
     else if (WIFEXITED(status))
     {
         switch (WEXITSTATUS(status))
         {
-        case 0: return true;
+        case 0:
+        {
+            struct stat written;
+            if (::fstat(output.fd(), &written) != 0 || written.st_size < 20)
+            {
+                detail = "the file reader gave no scene";
+                return false;
+            }
+            if (static_cast<unsigned long long>(written.st_size) > maxBytes)
+            {
+                detail = outputReason;
+                return false;
+            }
+            answerSize = static_cast<std::size_t>(written.st_size);
+            answer = output.release();
+            return true;
+        }
         case 10:
             detail = image ? "no image could be read from the file" : "no model could be read from the file";
             break;
@@ -332,14 +409,43 @@ bool runProbe(const std::string& path, bool image, std::string& stream, std::str
     else if (WIFSIGNALED(status))
     {
         const int signal = WTERMSIG(status);
-        detail = signal == SIGXCPU ? timeReason
-                                   : "the file reader crashed on the file (signal " + std::to_string(signal) + ")";
+        detail = signal == SIGXCPU   ? timeReason
+                 : signal == SIGXFSZ ? outputReason
+                                     : "the file reader crashed on the file (signal " + std::to_string(signal) + ")";
     }
     else
         detail = "reading the file failed";
-    stream.clear();
     return false;
 }
+
+/** The whole answer of the probe, for the small streams of images. */
+bool readAnswer(int fd, std::size_t size, std::string& data, std::string& detail)
+{
+    data.assign(size, '\0');
+    std::size_t got = 0;
+    while (got < size)
+    {
+        const ssize_t n = ::pread(fd, &data[got], size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+        {
+            detail = "the file reader's answer cannot be read";
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+/** Closes a descriptor when it goes. */
+struct ClosedOnExit
+{
+    int fd;
+    ~ClosedOnExit()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 /** Gives every page and deferred proxy the options of the file it came from, so that the pager's
     later read of it knows the files being read. */
@@ -422,17 +528,31 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
     std::vector<std::string> chain(reading);
     chain.push_back(real);
 
-    std::string data;
-    const bool peram = getLowerCaseExtension(path) == "peram";
-    if (peram ? !ReadableFile::readAll(real, maxStreamBytes(), data, result.detail)
-              : !runProbe(real, false, data, result.detail))
+    // A ".peram" file is read where it lies, any other from the stream the probe made of it.
+    int fd = -1;
+    std::size_t streamSize = 0;
+    if (getLowerCaseExtension(path) == "peram")
+    {
+        unsigned long long fileSize = 0;
+        fd = ReadableFile::openRegular(real, fileSize, result.detail);
+        if (fd < 0) return result;
+        streamSize = static_cast<std::size_t>(fileSize);
+        if (fileSize > maxStreamBytes())
+        {
+            ::close(fd);
+            result.detail = "the file is larger than " + std::to_string(maxStreamBytes() >> 20) + " MB";
+            return result;
+        }
+    }
+    else if (!runProbe(real, false, fd, streamSize, result.detail))
         return result;
+    ClosedOnExit closed{fd};
 
     osg::ref_ptr<osgDB::Options> options = streamOptions(chain, real);
     const bool read = guardedRead(
         [&] {
             BoundedStreamSerializers::install();
-            result.node = readStream(std::move(data), options.get());
+            result.node = readStreamFile(fd, streamSize, options.get());
         },
         result.detail);
     if (!read || !result.node.valid())
@@ -512,7 +632,11 @@ ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
     unsigned long long size = 0;
     if (!ReadableFile::check(path, ReadableFile::IMAGE, size, result.detail)) return result;
     std::string data;
-    if (!runProbe(realPath(path), true, data, result.detail)) return result;
+    int fd = -1;
+    std::size_t answerSize = 0;
+    if (!runProbe(realPath(path), true, fd, answerSize, result.detail)) return result;
+    ClosedOnExit closed{fd};
+    if (!readAnswer(fd, answerSize, data, result.detail)) return result;
     result = imageFromProbe(std::move(data));
     if (result.image.valid()) result.image->setFileName(path);
     return result;
@@ -527,7 +651,11 @@ ModelFileReader::ImageResult ModelFileReader::readImageBytes(const std::string& 
         return result;
     }
     std::string data;
-    if (!runProbe(extension, true, data, result.detail, &bytes)) return result;
+    int fd = -1;
+    std::size_t size = 0;
+    if (!runProbe(extension, true, fd, size, result.detail, &bytes)) return result;
+    ClosedOnExit closed{fd};
+    if (!readAnswer(fd, size, data, result.detail)) return result;
     return imageFromProbe(std::move(data));
 }
 

@@ -1,12 +1,13 @@
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--image] -- FILE
-// peram-probe [--memory BYTES] [--cpu SECONDS] --image-bytes EXT
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--image] -- FILE
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --image-bytes EXT
 //
 // Reads FILE with the scene-graph library's plug-ins in a process of its own and writes what it read
 // to standard output as a binary scene stream with every image as inline pixel data, so that the
 // program never runs a plug-in reader or an image decoder on bytes from a file: it reads only that
 // stream, with its bounded reader. With --image FILE is a texture image, handed back as the image of
 // a texture on an otherwise empty group. With --image-bytes EXT the image file's bytes come on
-// standard input instead (an image file embedded in a scene stream), EXT naming its format.
+// standard input instead (an image file embedded in a scene stream), EXT naming its format. With
+// --output the stream may be at most BYTES long (the system stops a longer one with SIGXFSZ).
 //
 // Exits 0 when a scene was written, 10 when none was read, 11 when memory ran out (also inside an
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -91,6 +93,19 @@ public:
     {
         // Fonts are found and read by the program's font locator.
         if (_previous && LoadingDoor::isFontRequest(filename)) return _previous->readObject(filename, options);
+        // An OpenFlight model keeps the settings of each texture (wrapping, filters) in an ".attr"
+        // file beside the image, read by the same plug-in as the model.
+        if (osgDB::getLowerCaseFileExtension(filename) == "attr")
+        {
+            const std::string found = osgDB::findDataFile(filename, options);
+            if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+            unsigned long long size = 0;
+            std::string reason;
+            const int fd = ReadableFile::openRegular(found, size, reason);
+            if (fd < 0) return osgDB::ReaderWriter::ReadResult(reason);
+            ::close(fd);
+            return osgDB::Registry::instance()->readObjectImplementation(found, options);
+        }
         return osgDB::ReaderWriter::ReadResult("only models and images are read");
     }
     osgDB::ReaderWriter::ReadResult readHeightField(const std::string&, const osgDB::Options*) override
@@ -183,8 +198,16 @@ bool writeScene(const osg::Node& node)
     osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
     if (!writer) return false;
     osg::ref_ptr<osgDB::Options> options = new osgDB::Options("WriteImageHint=IncludeData");
-    // The binary writer seeks back to fill in block sizes, which a pipe cannot do: the stream is made
-    // in memory and written out whole.
+    // The binary writer seeks back to fill in block sizes. The program hands us a file, which we
+    // write in place; a pipe cannot seek, so for one the stream is made in memory and written whole.
+    if (::lseek(1, 0, SEEK_CUR) >= 0)
+    {
+        __gnu_cxx::stdio_filebuf<char> file(1, std::ios::out | std::ios::binary, std::size_t(1) << 20);
+        std::ostream stream(&file);
+        const osgDB::ReaderWriter::WriteResult result = writer->writeNode(node, stream, options.get());
+        stream.flush();
+        return result.success() && stream.good();
+    }
     std::ostringstream stream(std::ios::out | std::ios::binary);
     const osgDB::ReaderWriter::WriteResult result = writer->writeNode(node, stream, options.get());
     return result.success() && stream.good() && writeAll(stream.str());
@@ -193,7 +216,7 @@ bool writeScene(const osg::Node& node)
 
 int main(int argc, char** argv)
 {
-    unsigned long long memory = 0, cpu = 0;
+    unsigned long long memory = 0, cpu = 0, output = 0;
     bool image = false;
     const char* path = nullptr;
     const char* imageBytes = nullptr;
@@ -202,6 +225,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc && parseNumber(argv[i + 1], memory))
             ++i;
         else if (std::strcmp(argv[i], "--cpu") == 0 && i + 1 < argc && parseNumber(argv[i + 1], cpu))
+            ++i;
+        else if (std::strcmp(argv[i], "--output") == 0 && i + 1 < argc && parseNumber(argv[i + 1], output))
             ++i;
         else if (std::strcmp(argv[i], "--image") == 0)
             image = true;
@@ -220,6 +245,7 @@ int main(int argc, char** argv)
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
+    if (output > 0) limit(RLIMIT_FSIZE, output, output);
     PluginLibraryPolicy::restrictRegistry();
     osgDB::Registry* registry = osgDB::Registry::instance();
     registry->setReadFileCallback(new ProbeReadFileCallback(registry->getReadFileCallback()));

@@ -1,7 +1,18 @@
 #include "scene/ModelPreparationVisitor.h"
 
+#include "scene/ParallelKdTreeBuilder.h"
+
 #include <osg/Geometry>
 #include <osg/KdTree>
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+/** A large mesh's tree is divided on up to this many threads. */
+unsigned int builderThreads() { return std::min(8u, std::max(1u, std::thread::hardware_concurrency())); }
+}
 
 ModelPreparationVisitor::ModelPreparationVisitor(bool buildKdTrees)
     : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN), _buildKdTrees(buildKdTrees)
@@ -23,8 +34,8 @@ void ModelPreparationVisitor::apply(osg::Drawable& drawable)
     // mesh the trees take 48 instead of 78 bytes per triangle (363 MB instead of 592 MB), while a
     // navigation step still costs about 3 microseconds.
     options._targetNumTrianglesPerLeaf = 16;
-    osg::ref_ptr<osg::KdTree> tree = new osg::KdTree;
-    if (!tree->build(options, geometry)) return;
+    osg::ref_ptr<osg::KdTree> tree = ParallelKdTreeBuilder::build(*geometry, options, builderThreads());
+    if (!tree.valid()) return;
     geometry->setShape(tree.get());
     ++_numKdTreesBuilt;
     _kdTreeBytes +=

@@ -198,10 +198,11 @@ TEST_F(CanvasInputGuiTest, TheWindowIsNotRealizedUntilTheCanvasIsShownAndForgets
 
 namespace
 {
-// Runs the toolkit's events until `done` holds or about two seconds have passed.
-bool runEventsUntil(const std::function<bool()>& done)
+/** Handles the toolkit's events until done holds, for at most rounds of 20 ms: 10 s by default, as a
+    loaded display server can take seconds to move the keyboard. */
+bool runEventsUntil(const std::function<bool()>& done, int rounds = 500)
 {
-    for (int i = 0; i < 100 && !done(); ++i)
+    for (int i = 0; i < rounds && !done(); ++i)
     {
         wxYield();
         wxMilliSleep(20);
@@ -239,7 +240,7 @@ TEST_F(CanvasInputGuiTest, KeysHeldWhenAnotherWindowTakesTheKeyboardAreReleasedO
     wxFocusEvent lost(wxEVT_KILL_FOCUS, canvas->GetId());
     lost.SetEventObject(canvas);
     canvas->GetEventHandler()->ProcessEvent(lost);
-    runEventsUntil([] { return false; });
+    runEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(releasedKeys(take()).empty()) << "a loss the canvas recovered from released keys";
 
     wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other window", wxPoint(400, 300), wxSize(200, 100));
@@ -248,7 +249,7 @@ TEST_F(CanvasInputGuiTest, KeysHeldWhenAnotherWindowTakesTheKeyboardAreReleasedO
     other->Raise();
     text->SetFocus();
     const bool moved = runEventsUntil([text] { return wxWindow::FindFocus() == text; });
-    runEventsUntil([] { return false; });
+    runEventsUntil([] { return false; }, 100);
     const std::vector<int> released = releasedKeys(take());
     other->Destroy();
     ASSERT_TRUE(moved) << "the other window never took the keyboard";
@@ -259,6 +260,6 @@ TEST_F(CanvasInputGuiTest, KeysHeldWhenAnotherWindowTakesTheKeyboardAreReleasedO
     canvas->SetFocus();
     runEventsUntil([this] { return wxWindow::FindFocus() == canvas; });
     canvas->GetEventHandler()->ProcessEvent(lost);
-    runEventsUntil([] { return false; });
+    runEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(releasedKeys(take()).empty());
 }

@@ -6,6 +6,7 @@
 #include "loading/ModelFileReader.h"
 
 #include "scene/ModelPreparationVisitor.h"
+#include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,6 @@ std::vector<std::string> filesIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 /** Runs a program with an argument vector; its exit status, or -1. */
@@ -152,7 +145,7 @@ struct Answer
     // within this test's limit, by the same road.
     ModelFileReader::setProbeSeconds(static_cast<unsigned int>(std::max(1, timeLimit() / 4)));
     ModelFileReader::Result result =
-        asStream ? ModelFileReader::readPeramBytes(readAll(path)) : ModelFileReader::read(path);
+        asStream ? ModelFileReader::readPeramBytes(fixtures::readFile(path)) : ModelFileReader::read(path);
     int code = 20;
     if (result.status == ModelFileReader::READ_OK && result.node.valid())
     {
@@ -239,7 +232,7 @@ bool finish(Child& child)
     for (ssize_t n; (n = ::read(child.messageFd, buffer, sizeof buffer)) > 0;)
         message.append(buffer, static_cast<std::size_t>(n));
     ::close(child.messageFd);
-    const std::string log = readAll(child.log);
+    const std::string log = fixtures::readFile(child.log);
     const std::string report = sanitizerLine(log);
     if (child.answer.outcome == OUTCOME_HANG) {}
     else if (!report.empty())

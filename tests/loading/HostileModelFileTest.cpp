@@ -1,5 +1,6 @@
 #include "loading/ModelFileReader.h"
 
+#include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,6 @@
 
 namespace
 {
-void writeAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 bool exists(const std::string& path)
 {
     struct stat st;
@@ -47,14 +34,6 @@ bool exists(const std::string& path)
 }
 
 osgDB::ReaderWriter* osgb() { return osgDB::Registry::instance()->getReaderWriterForExtension("osgb"); }
-
-std::string streamBytes(const osg::Node& node)
-{
-    std::stringstream out;
-    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
-    osgb()->writeNode(node, out, options.get());
-    return out.str();
-}
 
 osg::ref_ptr<osg::Node> libraryRead(const std::string& bytes)
 {
@@ -102,13 +81,13 @@ void writeForeignModel(const std::string& library, const std::string& name, cons
     foreign->addChild(makeQuad(0).get());
     root->addChild(foreign.get());
     if (osgDB::getLowerCaseFileExtension(path) == "peram")
-        writeAll(path, streamBytes(*root));
+        fixtures::writeBytes(path, fixtures::streamBytes(*root));
     else
         osgDB::writeNodeFile(*root, path);
     manager->removeWrapper(wrapper.get());
 }
 
-std::string mappedLibraries() { return readAll("/proc/self/maps"); }
+std::string mappedLibraries() { return fixtures::readFile("/proc/self/maps"); }
 
 class HostileModelFileTest : public testing::Test
 {
@@ -143,7 +122,7 @@ TEST_F(HostileModelFileTest, UnknownClassesAreRefusedAndLoadNothing)
                                              plugins + "/osgdb_evil.so",
                                              plugins + "/osgdb_serializers_evil.so",
                                              plugins + "/osgdb_deprecated_evil.so"};
-    for (const std::string& name : beside) writeAll(file(name), readAll(marker));
+    for (const std::string& name : beside) fixtures::writeBytes(file(name), fixtures::readFile(marker));
 
     struct Case
     {
@@ -188,7 +167,7 @@ TEST_F(HostileModelFileTest, UnknownClassesAreRefusedAndLoadNothing)
     // The old text format looks classes up by a library of its own.
     if (probeBuilt())
     {
-        writeAll(file("foreign.osg"), "Group {\n  evil::Thing {\n  }\n}\n");
+        fixtures::writeBytes(file("foreign.osg"), "Group {\n  evil::Thing {\n  }\n}\n");
         ModelFileReader::Result old = ModelFileReader::read(file("foreign.osg"));
         EXPECT_EQ(old.status, ModelFileReader::READ_FAILED);
     }
@@ -207,14 +186,14 @@ TEST_F(HostileModelFileTest, BillboardWithMorePositionsThanDrawablesIsRefused)
     osg::Billboard::PositionList positions(64, osg::Vec3(1.f, 2.f, 3.f));
     billboard->setPositionList(positions);
     root->addChild(billboard.get());
-    writeAll(file("billboard.peram"), streamBytes(*root));
+    fixtures::writeBytes(file("billboard.peram"), fixtures::streamBytes(*root));
     ModelFileReader::Result result = ModelFileReader::read(file("billboard.peram"));
     EXPECT_EQ(result.status, ModelFileReader::READ_FAILED);
     EXPECT_NE(result.detail.find("billboard"), std::string::npos) << result.detail;
 
     // One position per drawable reads back as written.
     billboard->getPositionList().resize(1);
-    writeAll(file("billboard.peram"), streamBytes(*root));
+    fixtures::writeBytes(file("billboard.peram"), fixtures::streamBytes(*root));
     result = ModelFileReader::read(file("billboard.peram"));
     ASSERT_EQ(result.status, ModelFileReader::READ_OK) << result.detail;
     const osg::Billboard* read = dynamic_cast<const osg::Billboard*>(result.node->asGroup()->getChild(0));
@@ -234,14 +213,14 @@ TEST_F(HostileModelFileTest, StoredBufferTargetsAndNonFiniteMeshesAreRepaired)
     (*static_cast<osg::Vec3Array*>(broken->getVertexArray()))[1].x() = std::numeric_limits<float>::infinity();
     root->addChild(good.get());
     root->addChild(broken.get());
-    const std::string bytes = streamBytes(*root);
+    const std::string bytes = fixtures::streamBytes(*root);
     osg::ref_ptr<osg::Node> theirs = libraryRead(bytes);
     ASSERT_TRUE(theirs.valid());
     const osg::Geometry* stored = theirs->asGroup()->getChild(0)->asGeometry();
     ASSERT_TRUE(stored && stored->getVertexArray()->getBufferObject()) << "the file carries the buffer object";
     EXPECT_EQ(stored->getVertexArray()->getBufferObject()->getTarget(), static_cast<GLenum>(-1));
 
-    writeAll(file("repaired.peram"), bytes);
+    fixtures::writeBytes(file("repaired.peram"), bytes);
     ModelFileReader::Result result = ModelFileReader::read(file("repaired.peram"));
     ASSERT_EQ(result.status, ModelFileReader::READ_OK) << result.detail;
     osg::Group* group = result.node->asGroup();
@@ -265,7 +244,7 @@ std::string mipmappedImageModel()
     quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(quad.get());
-    return streamBytes(*root);
+    return fixtures::streamBytes(*root);
 }
 
 /** Overwrites the first run of these 32-bit values in the stream with others. */
@@ -282,7 +261,7 @@ void patchInts(std::string& bytes, const std::vector<int>& from, const std::vect
 TEST_F(HostileModelFileTest, ImageShorterThanItsSizeIsRefused)
 {
     const std::string good = mipmappedImageModel();
-    writeAll(file("image.peram"), good);
+    fixtures::writeBytes(file("image.peram"), good);
     ASSERT_EQ(ModelFileReader::read(file("image.peram")).status, ModelFileReader::READ_OK);
 
     struct Case
@@ -300,7 +279,7 @@ TEST_F(HostileModelFileTest, ImageShorterThanItsSizeIsRefused)
         SCOPED_TRACE(c.name);
         std::string bytes = good;
         patchInts(bytes, c.from, c.to);
-        writeAll(file("short-image.peram"), bytes);
+        fixtures::writeBytes(file("short-image.peram"), bytes);
         ModelFileReader::Result result = ModelFileReader::read(file("short-image.peram"));
         EXPECT_EQ(result.status, ModelFileReader::READ_FAILED);
         EXPECT_NE(result.detail.find("image"), std::string::npos) << result.detail;

@@ -12,6 +12,7 @@
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
+#include <osg/PagedLOD>
 #include <osg/Switch>
 #include <osg/Texture2D>
 #include <osgDB/FileNameUtils>
@@ -30,22 +31,7 @@
 namespace
 {
 
-void writeAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 osgDB::ReaderWriter* osgb() { return osgDB::Registry::instance()->getReaderWriterForExtension("osgb"); }
-
-/** The bytes the library's binary writer makes of a node, as the program saves a model. */
-std::string streamBytes(const osg::Node& node)
-{
-    std::stringstream out;
-    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
-    osgb()->writeNode(node, out, options.get());
-    return out.str();
-}
 
 /** The library's own reading of a ".peram" file: the binary reader on a binary file stream, its pages
     looked up beside the file as the library does for a file it opens by name. */
@@ -176,7 +162,7 @@ protected:
         folder = testpaths::makeTempDir("reader");
         ASSERT_FALSE(folder.empty());
         model = makeModel();
-        good = streamBytes(*model);
+        good = fixtures::streamBytes(*model);
         ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
     }
     void TearDown() override { ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe"); }
@@ -187,7 +173,7 @@ protected:
     void expectSurvives(const std::string& bytes, const std::string& what)
     {
         const std::string path = file("damaged.peram");
-        writeAll(path, bytes);
+        fixtures::writeBytes(path, bytes);
         ModelFileReader::Result result = ModelFileReader::read(path);
         ASSERT_NE(result.status, ModelFileReader::OPEN_FAILED) << what;
         if (result.status == ModelFileReader::READ_OK)
@@ -216,7 +202,7 @@ protected:
 TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
 {
     std::vector<std::string> paths = {file("model.peram")};
-    writeAll(paths[0], good);
+    fixtures::writeBytes(paths[0], good);
     // Byte-swapped and old-version streams are not ours to make; real third-party files stand in.
     for (const char* name : {"scans/stanford-bunny.osgb", "oblique-tile/test.osgb"})
     {
@@ -227,7 +213,7 @@ TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
             continue;
         }
         paths.push_back(file(std::string("public-") + std::to_string(paths.size()) + ".peram"));
-        writeAll(paths.back(), fixtures::readFile(source));
+        fixtures::writeBytes(paths.back(), fixtures::readFile(source));
     }
 
     for (const std::string& path : paths)
@@ -244,10 +230,13 @@ TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)
         EXPECT_EQ(a.vertices, b.vertices);
         EXPECT_EQ(a.indices, b.indices);
         EXPECT_GT(a.vertices, 0u);
-        EXPECT_TRUE(streamBytes(*ours.node) == streamBytes(*theirs)) << "the scenes differ";
+        EXPECT_TRUE(fixtures::streamBytes(*ours.node) == fixtures::streamBytes(*theirs)) << "the scenes differ";
     }
     const SceneCounts generated = countsOf(*ModelFileReader::readPeram(paths[0]).node);
     EXPECT_EQ(generated.vertices, countsOf(*model).vertices);
+    // Reading put the program's serializers in place, which write arrays in one piece: the bytes are
+    // still the library's (good was written before, when this test runs in a process of its own).
+    EXPECT_TRUE(fixtures::streamBytes(*model) == good) << "the program's writer makes other bytes than the library's";
 }
 
 TEST_F(ModelFileReaderTest, MissingEmptyAndForeignFiles)
@@ -255,7 +244,7 @@ TEST_F(ModelFileReaderTest, MissingEmptyAndForeignFiles)
     EXPECT_EQ(ModelFileReader::read(file("nothing-here.peram")).status, ModelFileReader::OPEN_FAILED);
     EXPECT_FALSE(ModelFileReader::canOpen(file("nothing-here.peram")));
 
-    writeAll(file("empty.peram"), "");
+    fixtures::writeBytes(file("empty.peram"), "");
     EXPECT_EQ(ModelFileReader::read(file("empty.peram")).status, ModelFileReader::READ_FAILED);
 
     // Random bytes, with and without the stream's magic number in front.
@@ -328,6 +317,12 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
          [](osg::Group&, osg::Geometry& mesh) { static_cast<osg::Vec3Array*>(mesh.getNormalArray())->resize(3); }},
         {"a group that contains itself",
          [](osg::Group& root, osg::Geometry&) { root.getChild(0)->asGroup()->addChild(&root); }},
+        {"a paged group that contains itself",
+         [](osg::Group& root, osg::Geometry&) {
+             osg::ref_ptr<osg::PagedLOD> paged = new osg::PagedLOD;
+             root.getChild(0)->asGroup()->addChild(paged.get());
+             paged->addChild(paged.get(), 0.f, 1e6f); // a child of its own, not one paged in from a file
+         }},
     };
     for (const Case& c : cases)
     {
@@ -338,17 +333,24 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
         inner->addChild(mesh.get());
         root->addChild(inner.get());
         c.damage(*root, *mesh);
-        writeAll(file("unusable.peram"), streamBytes(*root));
+        fixtures::writeBytes(file("unusable.peram"), fixtures::streamBytes(*root));
         root->removeChildren(0, root->getNumChildren()); // break the cycle of the last case
         inner->removeChildren(0, inner->getNumChildren());
 
         // A cycle is refused while the children are read (the program's own serializer of a group's
         // children, which this process's library reads use too): adding it would overflow the stack.
-        if (std::string(c.name) != "a group that contains itself")
+        if (std::string(c.name).find("contains itself") == std::string::npos)
+        {
             EXPECT_TRUE(libraryRead(file("unusable.peram")).valid());
+        }
         ModelFileReader::Result ours = ModelFileReader::readPeram(file("unusable.peram"));
         EXPECT_EQ(ours.status, ModelFileReader::READ_FAILED);
         EXPECT_FALSE(ours.detail.empty());
+        // Refused while the children are read, before the library's additions could walk the cycle.
+        if (std::string(c.name).find("contains itself") != std::string::npos)
+        {
+            EXPECT_NE(ours.detail.find("own ancestor"), std::string::npos) << ours.detail;
+        }
     }
 }
 
@@ -366,7 +368,7 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     {
         std::string bytes(3000, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
-        writeAll(file(name), bytes);
+        fixtures::writeBytes(file(name), bytes);
         ModelFileReader::Result noise = ModelFileReader::read(file(name));
         EXPECT_EQ(noise.status, ModelFileReader::READ_FAILED) << name;
         EXPECT_FALSE(noise.node.valid()) << name;
@@ -385,10 +387,78 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     const std::string::size_type vector = osgt.find("vector 20 {");
     ASSERT_NE(vector, std::string::npos);
     osgt.replace(vector, 11, "vector 4000000000 {");
-    writeAll(file("huge.osgt"), osgt);
+    fixtures::writeBytes(file("huge.osgt"), osgt);
     ModelFileReader::Result huge = ModelFileReader::read(file("huge.osgt"));
     EXPECT_EQ(huge.status, ModelFileReader::READ_FAILED);
     EXPECT_FALSE(huge.detail.empty());
+}
+
+/** Each texture's wrapping and filters, in the order of the scene. */
+class TextureSettingsVisitor : public osg::NodeVisitor
+{
+public:
+    TextureSettingsVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Node& node) override
+    {
+        note(node.getStateSet());
+        traverse(node);
+    }
+    void apply(osg::Drawable& drawable) override { note(drawable.getStateSet()); }
+    std::vector<std::string> settings;
+
+private:
+    void note(const osg::StateSet* state)
+    {
+        if (!state) return;
+        for (unsigned int unit = 0; unit < state->getNumTextureAttributeLists(); ++unit)
+            if (const auto* texture =
+                    dynamic_cast<const osg::Texture*>(state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE)))
+            {
+                std::ostringstream out;
+                out << texture->getWrap(osg::Texture::WRAP_S) << ' ' << texture->getWrap(osg::Texture::WRAP_T) << ' '
+                    << texture->getFilter(osg::Texture::MIN_FILTER) << ' '
+                    << texture->getFilter(osg::Texture::MAG_FILTER);
+                settings.push_back(out.str());
+            }
+    }
+};
+
+// An OpenFlight model names a settings file beside each texture image; the probe reads those too, so
+// the textures wrap and filter as the library's own reading of the model makes them.
+TEST_F(ModelFileReaderTest, OpenFlightTextureSettingsComeWithTheModel)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    const std::string source = testpaths::publicModel("derived/tank_switches.flt");
+    if (source.empty()) GTEST_SKIP() << "public model derived/tank_switches.flt is absent";
+    // A copy whose settings clamp the textures, where a model without its settings files repeats them.
+    const std::string flt = file("tank.flt");
+    fixtures::writeBytes(flt, fixtures::readFile(source));
+    for (const char* image : {"2s19_ru_desert.tga", "2s19_ru_dmg_desert.tga"})
+    {
+        const std::string from = osgDB::getFilePath(source) + "/" + image;
+        fixtures::writeBytes(file(image), fixtures::readFile(from));
+        std::string attributes = fixtures::readFile(from + ".attr");
+        ASSERT_GT(attributes.size(), 40u);
+        // The wrapping of both directions and of each (36, 40, 44, big-endian): clamp.
+        for (std::size_t at : {36u, 40u, 44u}) attributes.replace(at, 4, std::string("\0\0\0\1", 4));
+        fixtures::writeBytes(file(std::string(image) + ".attr"), attributes);
+    }
+
+    // The library's reading, before this process has a door in front of it.
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    osg::ref_ptr<osgDB::ReadFileCallback> before = registry->getReadFileCallback();
+    registry->setReadFileCallback(nullptr);
+    osg::ref_ptr<osg::Node> theirs = osgDB::readRefNodeFile(flt);
+    registry->setReadFileCallback(before.get());
+    ASSERT_TRUE(theirs.valid());
+
+    ModelFileReader::Result ours = ModelFileReader::read(flt);
+    ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
+    TextureSettingsVisitor a, b;
+    ours.node->accept(a);
+    theirs->accept(b);
+    EXPECT_FALSE(b.settings.empty());
+    EXPECT_EQ(a.settings, b.settings);
 }
 
 // The library's readers never run in this process: without the probe a foreign file is not read.

@@ -105,6 +105,32 @@ osg::ref_ptr<ModelInformation> authoredRecord()
     return info;
 }
 
+/** The stored properties of the record, in the order of its wrapper. */
+const char* const kPropertyNames[] = {"ModelName",
+                                      "ReleaseDateVersion",
+                                      "ProjectDate",
+                                      "PrimaryAuthors",
+                                      "Contributors",
+                                      "PlaceofPublication",
+                                      "AccessInformationURL",
+                                      "InitialMatrix",
+                                      "BrandingOn",
+                                      "LoopOn",
+                                      "CollisionOn",
+                                      "NBarOn",
+                                      "EBarOn",
+                                      "SRCustomized",
+                                      "SRSelection",
+                                      "CustomizedSRX",
+                                      "CustomizedSRY",
+                                      "LockCCreator",
+                                      "LockRestrict2Current",
+                                      "FieldView",
+                                      "EyeHeight",
+                                      "NearClip",
+                                      "FarClip",
+                                      "FlightAccFactor"};
+
 TEST(ModelInformation, IsStoredAsColonColonModelInformationWithTheOrderedProperties)
 {
     osg::ref_ptr<ModelInformation> info = new ModelInformation;
@@ -121,37 +147,13 @@ TEST(ModelInformation, IsStoredAsColonColonModelInformationWithTheOrderedPropert
     for (const auto& a : wrapper->getAssociates()) associates.push_back(a._name);
     EXPECT_EQ(associates, (std::vector<std::string>{"osg::Object", "osg::Node", "::ModelInformation"}));
 
-    const char* const names[] = {"ModelName",
-                                 "ReleaseDateVersion",
-                                 "ProjectDate",
-                                 "PrimaryAuthors",
-                                 "Contributors",
-                                 "PlaceofPublication",
-                                 "AccessInformationURL",
-                                 "InitialMatrix",
-                                 "BrandingOn",
-                                 "LoopOn",
-                                 "CollisionOn",
-                                 "NBarOn",
-                                 "EBarOn",
-                                 "SRCustomized",
-                                 "SRSelection",
-                                 "CustomizedSRX",
-                                 "CustomizedSRY",
-                                 "LockCCreator",
-                                 "LockRestrict2Current",
-                                 "FieldView",
-                                 "EyeHeight",
-                                 "NearClip",
-                                 "FarClip",
-                                 "FlightAccFactor"};
     const int types[] = {26, 26, 26, 26, 26, 26, 26, 23, 5, 5, 5, 5, 5, 5, 10, 10, 10, 5, 5, 12, 12, 12, 12, 12};
     ASSERT_EQ(wrapper->getSerializerList().size(), 24u);
     ASSERT_EQ(wrapper->getTypeList().size(), 24u);
     for (int i = 0; i < 24; ++i)
     {
-        EXPECT_EQ(wrapper->getSerializerList()[i]->getName(), names[i]);
-        EXPECT_EQ(wrapper->getTypeList()[i], types[i]) << names[i];
+        EXPECT_EQ(wrapper->getSerializerList()[i]->getName(), kPropertyNames[i]);
+        EXPECT_EQ(wrapper->getTypeList()[i], types[i]) << kPropertyNames[i];
     }
 }
 
@@ -204,39 +206,15 @@ INSTANTIATE_TEST_SUITE_P(Streams, ModelInformationStreams, ::testing::Values(fal
 
 TEST(ModelInformationAscii, WritesOnlyWhatDiffersFromTheDefaults)
 {
-    const char* const names[] = {"ModelName",
-                                 "ReleaseDateVersion",
-                                 "ProjectDate",
-                                 "PrimaryAuthors",
-                                 "Contributors",
-                                 "PlaceofPublication",
-                                 "AccessInformationURL",
-                                 "InitialMatrix",
-                                 "BrandingOn",
-                                 "LoopOn",
-                                 "CollisionOn",
-                                 "NBarOn",
-                                 "EBarOn",
-                                 "SRCustomized",
-                                 "SRSelection",
-                                 "CustomizedSRX",
-                                 "CustomizedSRY",
-                                 "LockCCreator",
-                                 "LockRestrict2Current",
-                                 "FieldView",
-                                 "EyeHeight",
-                                 "NearClip",
-                                 "FarClip",
-                                 "FlightAccFactor"};
     osg::ref_ptr<ModelInformation> info = new ModelInformation;
     const std::string fresh = write(*info, true);
     EXPECT_NE(fresh.find("::ModelInformation"), std::string::npos) << fresh;
-    for (const char* name : names) EXPECT_EQ(fresh.find(name), std::string::npos) << name << "\n" << fresh;
+    for (const char* name : kPropertyNames) EXPECT_EQ(fresh.find(name), std::string::npos) << name << "\n" << fresh;
 
     info->setFieldView(60.0f);
     const std::string changed = write(*info, true);
     EXPECT_NE(changed.find("FieldView 60"), std::string::npos) << changed;
-    for (const char* name : names)
+    for (const char* name : kPropertyNames)
     {
         EXPECT_EQ(changed.find(name) != std::string::npos, std::string(name) == "FieldView") << name;
     }

@@ -4,6 +4,7 @@
 
 #include "common/DialogScript.h"
 #include "navigation/NavigationTestSupport.h"
+#include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,6 @@ osg::Geometry* firstGeometry(osg::Node* node)
     return finder.found;
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 } // namespace
 
 TEST(ModelPreparationTest, GeometryGetsVertexBuffersAndAKdTreeButKeepsItsOwnShape)
@@ -116,7 +110,7 @@ TEST_P(ExportWithoutKdTreesTest, ExportedFileHoldsNoKdTreeAndReadsBackCleanly)
     const std::string target = folder + "/export." + GetParam();
     manager.saveModel(target);
     EXPECT_TRUE(script.texts("message").empty()) << "the save reported a failure";
-    const std::string written = readAll(target);
+    const std::string written = fixtures::readFile(target);
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.find("KdTree"), std::string::npos);
     EXPECT_NE(dynamic_cast<osg::KdTree*>(loaded->getShape()), nullptr) << "the model keeps its trees after writing";
@@ -147,7 +141,7 @@ TEST_P(ExportWithoutKdTreesTest, WritingTheTreesWouldShowInTheFile)
     const std::string target = folder + "/unguarded." + extension;
     ScopedNotifyCapture quiet(osg::WARN);
     osgDB::writeNodeFile(*model, target);
-    EXPECT_NE(readAll(target).find("KdTree"), std::string::npos);
+    EXPECT_NE(fixtures::readFile(target).find("KdTree"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportWithoutKdTreesTest, testing::Values("osgt", "osgb", "peram"));

@@ -5,6 +5,7 @@
 #include <osg/NodeVisitor>
 #include <osg/Shape>
 #include <osg/ShapeDrawable>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
 #include <fstream>
@@ -44,6 +45,14 @@ std::string readFile(const std::string& path)
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::string streamBytes(const osg::Node& node)
+{
+    std::stringstream out;
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+    osgDB::Registry::instance()->getReaderWriterForExtension("osgb")->writeNode(node, out, options.get());
+    return out.str();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes)

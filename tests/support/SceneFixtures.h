@@ -18,6 +18,8 @@ bool writeModel(const osg::Node& node, const std::string& path);
 bool writePeram(const osg::Node& node, const std::string& path);
 /** The whole content of a file ("" when it cannot be read). */
 std::string readFile(const std::string& path);
+/** The bytes the library's binary writer makes of a node, with no options. */
+std::string streamBytes(const osg::Node& node);
 /** Writes raw bytes to a file. */
 void writeBytes(const std::string& path, const std::string& bytes);
 /** Counts nodes whose class name is `className` under the node (all children, masks ignored). */

@@ -1,0 +1,378 @@
+#include "scene/ParallelKdTreeBuilder.h"
+
+#include <osg/TemplatePrimitiveIndexFunctor>
+
+#include <algorithm>
+#include <cstdint>
+#include <future>
+#include <sys/mman.h>
+#include <vector>
+
+namespace
+{
+using Indices = std::vector<unsigned int>;
+using Nodes = osg::KdTree::KdNodeList;
+
+/** Collects the primitives into the tree's index lists, as the library's builder does: degenerate
+    lines and triangles are counted and left out; each primitive's centre is kept for the division. */
+struct Collector
+{
+    osg::KdTree* tree = nullptr;
+    const osg::Vec3Array* vertices = nullptr;
+    Indices* order = nullptr;
+    std::vector<osg::Vec3>* centres = nullptr;
+
+    void add(const osg::BoundingBox& box)
+    {
+        order->push_back(static_cast<unsigned int>(centres->size()));
+        centres->push_back(box.center());
+    }
+    const osg::Vec3& at(unsigned int i) const { return (*vertices)[i]; }
+
+    void operator()(unsigned int p0)
+    {
+        osg::BoundingBox box;
+        box.expandBy(at(p0));
+        tree->addPoint(p0);
+        add(box);
+    }
+    void operator()(unsigned int p0, unsigned int p1)
+    {
+        if (at(p0) == at(p1))
+        {
+            ++tree->_degenerateCount;
+            return;
+        }
+        osg::BoundingBox box;
+        box.expandBy(at(p0));
+        box.expandBy(at(p1));
+        tree->addLine(p0, p1);
+        add(box);
+    }
+    void operator()(unsigned int p0, unsigned int p1, unsigned int p2)
+    {
+        const osg::Vec3 &v0 = at(p0), &v1 = at(p1), &v2 = at(p2);
+        if (v0 == v1 || v1 == v2 || v2 == v0)
+        {
+            ++tree->_degenerateCount;
+            return;
+        }
+        osg::BoundingBox box;
+        box.expandBy(v0);
+        box.expandBy(v1);
+        box.expandBy(v2);
+        tree->addTriangle(p0, p1, p2);
+        add(box);
+    }
+    void operator()(unsigned int p0, unsigned int p1, unsigned int p2, unsigned int p3)
+    {
+        const osg::Vec3 &v0 = at(p0), &v1 = at(p1), &v2 = at(p2), &v3 = at(p3);
+        if (v0 == v1 || v1 == v2 || v2 == v0 || v3 == v0 || v3 == v1 || v3 == v2)
+        {
+            ++tree->_degenerateCount;
+            return;
+        }
+        osg::BoundingBox box;
+        box.expandBy(v0);
+        box.expandBy(v1);
+        box.expandBy(v2);
+        box.expandBy(v3);
+        tree->addQuad(p0, p1, p2, p3);
+        add(box);
+    }
+};
+
+/** Entries of a KdTree's vertex index list for a primitive set: per primitive its first index, its
+    size and its vertices; an upper bound where the set has runs of several lengths. */
+std::size_t vertexIndexEntries(const osg::PrimitiveSet& set, std::size_t& primitives)
+{
+    const std::size_t n = set.getNumIndices();
+    std::size_t count = 0, size = 0;
+    switch (set.getMode())
+    {
+    case GL_POINTS: count = n, size = 1; break;
+    case GL_LINES: count = n / 2, size = 2; break;
+    case GL_LINE_STRIP: count = n > 0 ? n - 1 : 0, size = 2; break;
+    case GL_LINE_LOOP: count = n, size = 2; break;
+    case GL_TRIANGLES: count = n / 3, size = 3; break;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON: count = n > 2 ? n - 2 : 0, size = 3; break;
+    case GL_QUADS: count = n / 4, size = 4; break;
+    case GL_QUAD_STRIP: count = n > 2 ? (n - 2) / 2 : 0, size = 4; break;
+    default: break;
+    }
+    primitives += count;
+    return count * (size + 2);
+}
+
+/** Large lists are filled once, in pages of 2 MB where the kernel gives them on request. */
+void preferHugePages(const void* begin, std::size_t bytes)
+{
+    const std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + bytes) & ~(huge - 1);
+    if (last > first) static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+}
+
+template <typename T> void reserveList(std::vector<T>& list, std::size_t size)
+{
+    if (size == 0) return;
+    list.reserve(size);
+    if (size * sizeof(T) >= (std::size_t(8) << 20)) preferHugePages(list.data(), size * sizeof(T));
+}
+
+/** The library's builder appends to the tree's two index lists one entry at a time without
+    reserving them: on a large mesh most of its time went into growing them. */
+void reserveIndexLists(osg::KdTree& tree, const osg::Geometry& geometry)
+{
+    std::size_t entries = 0, primitives = 0;
+    for (unsigned int i = 0; i < geometry.getNumPrimitiveSets(); ++i)
+        if (const osg::PrimitiveSet* set = geometry.getPrimitiveSet(i)) entries += vertexIndexEntries(*set, primitives);
+    reserveList(tree.getVertexIndices(), entries);
+    reserveList(tree.getPrimitiveIndices(), primitives);
+}
+
+/** A leaf still to be divided, with the box and level it is divided at. */
+struct Pending
+{
+    int node;
+    osg::BoundingBox box;
+    unsigned int level;
+};
+
+/** The division of the library's builder, on one list of nodes. Leaves at splitLevel that still need
+    dividing are left to the caller in pending (when it is not null). */
+class Divider
+{
+public:
+    Divider(const osg::KdTree& tree, const Indices& axes, const std::vector<osg::Vec3>& centres, Indices& order,
+            unsigned int target)
+        : _tree(tree), _axes(axes), _centres(centres), _order(order), _target(target)
+    {
+    }
+
+    int divide(Nodes& nodes, osg::BoundingBox& box, int index, unsigned int level, unsigned int splitLevel,
+               std::vector<Pending>* pending)
+    {
+        osg::KdTree::KdNode& node = nodes[index];
+        const bool needed = level < _axes.size() && node.first < 0 && static_cast<unsigned int>(node.second) > _target;
+        if (!needed)
+        {
+            if (node.first < 0) boundLeaf(node);
+            return index;
+        }
+        if (pending && level == splitLevel)
+        {
+            pending->push_back({index, box, level});
+            return index;
+        }
+
+        const int axis = static_cast<int>(_axes[level]);
+        const int start = -node.first - 1, end = start + node.second - 1;
+        const float mid = (box._min[axis] + box._max[axis]) * 0.5f;
+        int left = start, right = end;
+        while (left < right)
+        {
+            while (left < right && _centres[_order[left]][axis] <= mid) ++left;
+            while (left < right && _centres[_order[right]][axis] > mid) --right;
+            if (left < right) std::swap(_order[left++], _order[right--]);
+        }
+        if (left == right)
+        {
+            if (_centres[_order[left]][axis] <= mid)
+                ++left;
+            else
+                --right;
+        }
+        const osg::KdTree::KdNode leftLeaf(-start - 1, right - start + 1), rightLeaf(-left - 1, end - left + 1);
+        int leftChild = 0, rightChild = 0;
+        bool inPlace = false;
+        if (leftLeaf.second <= 0)
+        {
+            rightChild = index;
+            inPlace = true;
+        }
+        else if (rightLeaf.second <= 0)
+        {
+            leftChild = index;
+            inPlace = true;
+        }
+        else
+        {
+            leftChild = static_cast<int>(nodes.size());
+            nodes.push_back(leftLeaf);
+            rightChild = static_cast<int>(nodes.size());
+            nodes.push_back(rightLeaf);
+        }
+
+        float restore = box._max[axis];
+        box._max[axis] = mid;
+        const int leftIndex = leftChild != 0 ? divide(nodes, box, leftChild, level + 1, splitLevel, pending) : 0;
+        box._max[axis] = restore;
+        restore = box._min[axis];
+        box._min[axis] = mid;
+        const int rightIndex = rightChild != 0 ? divide(nodes, box, rightChild, level + 1, splitLevel, pending) : 0;
+        box._min[axis] = restore;
+
+        if (!inPlace)
+        {
+            osg::KdTree::KdNode& divided = nodes[index]; // the list may have grown
+            divided.first = leftIndex;
+            divided.second = rightIndex;
+            boundFromChildren(nodes, index);
+        }
+        return index;
+    }
+
+    /** A divided node's box from its children's (again once pending leaves are divided). */
+    static void boundFromChildren(Nodes& nodes, int index)
+    {
+        osg::KdTree::KdNode& node = nodes[index];
+        if (node.first < 0) return;
+        node.bb.init();
+        if (node.first != 0) node.bb.expandBy(nodes[node.first].bb);
+        if (node.second != 0) node.bb.expandBy(nodes[node.second].bb);
+    }
+
+private:
+    void boundLeaf(osg::KdTree::KdNode& node) const
+    {
+        const int start = -node.first - 1, end = start + node.second - 1;
+        const Indices& entries = _tree.getVertexIndices();
+        const Indices& primitives = _tree.getPrimitiveIndices();
+        const osg::Vec3Array& vertices = *_tree.getVertices();
+        node.bb.init();
+        for (int i = start; i <= end; ++i)
+        {
+            unsigned int entry = primitives[_order[i]] + 1; // past the primitive's original index
+            for (unsigned int points = entries[entry++]; points > 0; --points)
+                node.bb.expandBy(vertices[entries[entry++]]);
+        }
+        if (node.bb.valid())
+        {
+            const float epsilon = 1e-6f;
+            node.bb._min -= osg::Vec3(epsilon, epsilon, epsilon);
+            node.bb._max += osg::Vec3(epsilon, epsilon, epsilon);
+        }
+    }
+
+    const osg::KdTree& _tree;
+    const Indices& _axes;
+    const std::vector<osg::Vec3>& _centres;
+    Indices& _order;
+    unsigned int _target;
+};
+
+/** The order in which nodes are divided, in the boxes' halves: the longest side each time. */
+Indices divisionAxes(const osg::BoundingBox& box, unsigned int levels)
+{
+    osg::Vec3 size(box.xMax() - box.xMin(), box.yMax() - box.yMin(), box.zMax() - box.zMin());
+    Indices axes;
+    axes.reserve(levels);
+    for (unsigned int level = 0; level < levels; ++level)
+    {
+        unsigned int axis = 0;
+        if (size[0] >= size[1])
+            axis = size[0] >= size[2] ? 0 : 2;
+        else
+            axis = size[1] >= size[2] ? 1 : 2;
+        axes.push_back(axis);
+        size[axis] /= 2.0f;
+    }
+    return axes;
+}
+
+/** The divided nodes from a pending leaf on: its own node first, then the nodes below it. */
+Nodes divideBelow(Divider& divider, const osg::KdTree::KdNode& leaf, osg::BoundingBox box, unsigned int level)
+{
+    Nodes nodes;
+    nodes.push_back(leaf);
+    divider.divide(nodes, box, 0, level, 0, nullptr);
+    return nodes;
+}
+
+/** The divided nodes below and at index, children before their parents. */
+void dividedNodesChildrenFirst(const Nodes& nodes, int index, std::vector<int>& divided)
+{
+    const osg::KdTree::KdNode& node = nodes[index];
+    if (node.first < 0) return;
+    if (node.first > 0) dividedNodesChildrenFirst(nodes, node.first, divided);
+    if (node.second > 0) dividedNodesChildrenFirst(nodes, node.second, divided);
+    divided.push_back(index);
+}
+}
+
+osg::ref_ptr<osg::KdTree> ParallelKdTreeBuilder::build(osg::Geometry& geometry,
+                                                       const osg::KdTree::BuildOptions& options, unsigned int threads)
+{
+    osg::Vec3Array* vertices = dynamic_cast<osg::Vec3Array*>(geometry.getVertexArray());
+    if (!vertices || vertices->size() <= options._targetNumTrianglesPerLeaf) return nullptr;
+
+    osg::ref_ptr<osg::KdTree> tree = new osg::KdTree;
+    const osg::BoundingBox bound = geometry.getBoundingBox();
+    tree->setVertices(vertices);
+    reserveIndexLists(*tree, geometry);
+    const Indices axes = divisionAxes(bound, options._maxNumLevels);
+
+    Indices order;
+    std::vector<osg::Vec3> centres;
+    order.reserve(vertices->size() * 2);
+    centres.reserve(vertices->size() * 2);
+    osg::TemplatePrimitiveIndexFunctor<Collector> collect;
+    collect.tree = tree.get();
+    collect.vertices = vertices;
+    collect.order = &order;
+    collect.centres = &centres;
+    geometry.accept(collect);
+
+    Nodes& nodes = tree->getNodes();
+    // As the library reserves them: about two nodes for each leaf's worth of primitives.
+    nodes.reserve(2 * order.size() / std::max(1u, options._targetNumTrianglesPerLeaf) + 1);
+    osg::KdTree::KdNode root(-1, static_cast<int>(order.size()));
+    root.bb = bound;
+    nodes.push_back(root);
+
+    Divider divider(*tree, axes, centres, order, options._targetNumTrianglesPerLeaf);
+    // Divide the upper levels here until there is work for every thread, then the rest in parallel.
+    unsigned int splitLevel = 0;
+    while ((1u << splitLevel) < 4 * std::max(1u, threads) && splitLevel < 16) ++splitLevel;
+    std::vector<Pending> pending;
+    osg::BoundingBox box = bound;
+    divider.divide(nodes, box, 0, 0, threads > 1 ? splitLevel : ~0u, threads > 1 ? &pending : nullptr);
+
+    if (!pending.empty())
+    {
+        std::vector<std::future<Nodes>> parts;
+        for (const Pending& leaf : pending)
+            parts.push_back(
+                std::async(std::launch::async, divideBelow, std::ref(divider), nodes[leaf.node], leaf.box, leaf.level));
+        for (std::size_t p = 0; p < pending.size(); ++p)
+        {
+            Nodes part = parts[p].get();
+            // The part's own nodes after the first follow the tree's; its references move with them.
+            const int offset = static_cast<int>(nodes.size()) - 1;
+            for (std::size_t i = 0; i < part.size(); ++i)
+            {
+                osg::KdTree::KdNode& node = part[i];
+                if (node.first > 0) node.first += offset;
+                if (node.first >= 0 && node.second > 0) node.second += offset;
+            }
+            nodes[pending[p].node] = part[0];
+            nodes.insert(nodes.end(), part.begin() + 1, part.end());
+        }
+        // The boxes of the upper levels were made before the pending leaves had theirs.
+        std::vector<int> divided;
+        dividedNodesChildrenFirst(nodes, 0, divided);
+        for (int index : divided) Divider::boundFromChildren(nodes, index);
+    }
+
+    std::vector<osg::Vec3>().swap(centres);
+    // Leaves list the primitives by their place in the tree's list of entries.
+    const Indices& entries = tree->getPrimitiveIndices();
+    Indices primitives;
+    primitives.reserve(order.size());
+    for (unsigned int i : order) primitives.push_back(entries[i]);
+    tree->getPrimitiveIndices().swap(primitives);
+    return tree;
+}
