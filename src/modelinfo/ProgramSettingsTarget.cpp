@@ -1,5 +1,8 @@
 #include "modelinfo/ProgramSettingsTarget.h"
 
+#include "narratives/NarrativeManager.h"
+#include "narratives/NarrativePlayer.h"
+
 #include "navigation/BexaBaseManipulator.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "scene/BexaViewer.h"
@@ -22,6 +25,21 @@ BexaKeySwitchMatrixManipulator* ProgramSettingsTarget::keySwitch() const
 {
     osgViewer::View* v = view();
     return v ? dynamic_cast<BexaKeySwitchMatrixManipulator*>(v->getCameraManipulator()) : nullptr;
+}
+
+void ProgramSettingsTarget::setNarrativeLoop(bool loop)
+{
+    if (NarrativeManager::instance && NarrativeManager::instance->player)
+        NarrativeManager::instance->player->setLoop(loop);
+}
+
+void ProgramSettingsTarget::setNarrativeBarsShown(bool shown)
+{
+    if (!NarrativeManager::instance) return;
+    if (shown)
+        NarrativeManager::instance->showBars();
+    else
+        NarrativeManager::instance->hideBars();
 }
 
 void ProgramSettingsTarget::setCollisionEnabled(bool enabled) { GlobalSettings::instance->collisionEnabled = enabled; }

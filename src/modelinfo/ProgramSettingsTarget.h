@@ -11,8 +11,8 @@
 class BexaKeySwitchMatrixManipulator;
 
 /** The running program as a model's record sees it: GlobalSettings, the view's navigation
-    modes and the main window's locks. Branding, narrative playback and the bars have no
-    effect until their managers exist. */
+    modes and the main window's locks. Branding and the resource bar have no effect until
+    their managers exist. */
 class ProgramSettingsTarget : public ModelSettingsTarget
 {
 public:
@@ -23,9 +23,9 @@ public:
     void setLockTarget(ModelLockTarget* locks) override;
 
     void setBrandingShown(bool) override {}
-    void setNarrativeLoop(bool) override {}
+    void setNarrativeLoop(bool loop) override;
     void setCollisionEnabled(bool enabled) override;
-    void setNarrativeBarsShown(bool) override {}
+    void setNarrativeBarsShown(bool shown) override;
     /** Opens or closes the resource bar through `control` (nothing until one is given). */
     void setResourceBarShown(bool shown) override
     {

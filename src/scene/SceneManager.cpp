@@ -8,7 +8,9 @@
 #include "common/StreamWriting.h"
 #include "modelinfo/ModelInformationManager.h"
 #include "modelinfo/ProgramSettingsTarget.h"
+#include "narratives/NarrativeManager.h"
 #include "overlays/PRLabel.h"
+#include "resources/EResourcesInfoCard.h"
 #include "resources/EResourcesManager.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
@@ -76,7 +78,8 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
-      timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager)
+      timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
+      narrativeManager(new NarrativeManager)
 {
     LoadingDoor::install();
 }
@@ -92,6 +95,8 @@ SceneManager::~SceneManager()
     timeSwitchManager = nullptr;
     delete resourcesManager;
     resourcesManager = nullptr;
+    delete narrativeManager;
+    narrativeManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -281,8 +286,12 @@ int SceneManager::initScene(int argc, char** argv)
     });
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
+    narrativeManager->init(viewer.get());
 
     resourcesManager->init();
+    // The information card keeps below the narrative list bar while it stands.
+    EResourcesInfoCard::instance()->setNarrativeBarQuery(
+        [this] { return narrativeManager && narrativeManager->isBarVisible(); });
     if (ProgramSettingsTarget* target =
             dynamic_cast<ProgramSettingsTarget*>(modelInformationManager->getSettingsTarget()))
         target->setResourceBarControl([this](bool shown) {
@@ -390,6 +399,7 @@ void SceneManager::loadModel(const std::string& path)
         sceneRoot->setChild(index, root.get());
     else
         sceneRoot->addChild(root.get());
+    narrativeManager->loadFromModel(root.get());
 
     modelLoaded = true;
     modelRoot = root;
@@ -417,6 +427,7 @@ void SceneManager::addModel()
     if (!node.valid()) return;
     if (osg::Group* group = modelRoot->asGroup()) group->addChild(node.get());
     resourcesManager->appendFromModel(node.get());
+    narrativeManager->appendFromModel(node.get());
 }
 
 void SceneManager::exportModel()
@@ -440,6 +451,7 @@ void SceneManager::saveModel(const std::string& path)
         }
         resolveExternalReferences();
         resourcesManager->storeInModel(modelRoot.get());
+        narrativeManager->storeInModel(modelRoot.get());
         modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
 
@@ -491,8 +503,8 @@ void SceneManager::showTimeSlider() { timeSwitchManager->showDialog(); }
 void SceneManager::closeSwitchManager() { switchManager->closeDialog(); }
 
 // Features that other parts of the program own; each forwarder reaches the owner once it exists.
-void SceneManager::exportNarrative() {}
-void SceneManager::importNarrative() {}
+void SceneManager::exportNarrative() { narrativeManager->exportNarrative(); }
+void SceneManager::importNarrative() { narrativeManager->importNarrative(); }
 void SceneManager::exportEmbeddedResources() {}
 void SceneManager::importEmbeddedResources() {}
 void SceneManager::showNavigationSettings() {}

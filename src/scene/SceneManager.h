@@ -11,6 +11,7 @@
 
 class EResourcesManager;
 class ModelInformationManager;
+class NarrativeManager;
 class SwitchManager;
 class TimeSwitchManager;
 
@@ -91,6 +92,7 @@ public:
     SwitchManager* switchManager = nullptr;
     TimeSwitchManager* timeSwitchManager = nullptr;
     EResourcesManager* resourcesManager = nullptr;
+    NarrativeManager* narrativeManager = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */

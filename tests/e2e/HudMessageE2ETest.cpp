@@ -15,9 +15,9 @@ bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80;
 // The message's text: light grey to white after smoothing; the view and the label's backing are dark.
 bool isLight(const E2EImage::Pixel& p) { return p.r > 120 && p.g > 120 && p.b > 120; }
 
-/** The top right corner of the 3D view, where "Collision Off" stands (its label's top edge
-    10 px below the window's, its right edge 20 px inside). */
-E2EImage topRightCorner(const E2EImage& canvas) { return canvas.crop(canvas.width() - 260, 0, 260, 60); }
+/** The top right corner of the 3D view below the 120-pixel narrative bar, where "Collision Off"
+    stands (its label's top edge 10 px below the bar's, its right edge 20 px inside). */
+E2EImage topRightCorner(const E2EImage& canvas) { return canvas.crop(canvas.width() - 260, 120, 260, 60); }
 } // namespace
 
 TEST(HudMessageE2E, CollisionKeyShowsItsMessageInTheCornerUntilItsTimeHasPassed)

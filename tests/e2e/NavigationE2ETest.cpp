@@ -14,6 +14,8 @@
 namespace
 {
 bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+/** The 3D view below the narrative bar across its top 120 pixels. */
+E2EImage belowBar(const E2EImage& canvas) { return canvas.crop(0, 120, canvas.width(), canvas.height() - 120); }
 bool isBlue(const E2EImage::Pixel& p) { return p.b > 150 && p.r < 80 && p.g < 80; }
 bool isGreen(const E2EImage::Pixel& p) { return p.g > 150 && p.r < 80 && p.b < 80; }
 
@@ -84,14 +86,15 @@ TEST_F(NavigationE2E, WalkingIntoTheBoxStopsInFrontOfItsFace)
 
     E2EImage canvas;
     EXPECT_TRUE(session->waitForCanvas(
-        window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0, canvas, "at-the-face"))
-        << "the face covers only " << canvas.fraction(isRed) << " of the view, the inside " << canvas.fraction(isBlue);
+        window, [](const E2EImage& c) { return belowBar(c).fraction(isRed) > 0.98; }, 10.0, canvas, "at-the-face"))
+        << "the face covers only " << belowBar(canvas).fraction(isRed) << " of the view, the inside "
+        << belowBar(canvas).fraction(isBlue);
 
     // Still there a moment later: the view does not drift with the pointer left alone.
     pause(2.0);
     E2EImage later;
     ASSERT_TRUE(session->screenshot(window, later, "later"));
-    EXPECT_GT(E2ESession::canvasOf(later).fraction(isRed), 0.98);
+    EXPECT_GT(belowBar(E2ESession::canvasOf(later)).fraction(isRed), 0.98);
     EXPECT_TRUE(session->running());
 }
 
@@ -131,7 +134,7 @@ TEST_F(NavigationE2E, AKeyLetGoWhileAnotherWindowHasTheKeyboardStopsTheWalk)
     pause(3.0);
     ASSERT_TRUE(session->screenshot(window, later, "later"));
     const E2EImage first = E2ESession::canvasOf(stopped);
-    EXPECT_LT(first.fraction(isRed), 0.98) << "the eye walked on to the face";
+    EXPECT_LT(belowBar(first).fraction(isRed), 0.98) << "the eye walked on to the face";
     EXPECT_LT(E2ESession::canvasOf(later).fractionDifferent(first), 0.01) << "the eye walked on after the key went up";
     EXPECT_TRUE(session->running());
 }
@@ -148,9 +151,9 @@ TEST_F(NavigationE2E, TheWallTheEyeRestsAgainstHidesTheWallBehindIt)
 
     E2EImage canvas;
     EXPECT_TRUE(session->waitForCanvas(
-        window, [](const E2EImage& c) { return c.fraction(isRed) > 0.98; }, 10.0, canvas, "at-the-wall"))
-        << "the red wall covers " << canvas.fraction(isRed) << " of the view, the green one behind it "
-        << canvas.fraction(isGreen);
+        window, [](const E2EImage& c) { return belowBar(c).fraction(isRed) > 0.98; }, 10.0, canvas, "at-the-wall"))
+        << "the red wall covers " << belowBar(canvas).fraction(isRed) << " of the view, the green one behind it "
+        << belowBar(canvas).fraction(isGreen);
     EXPECT_TRUE(session->running());
 }
 

@@ -16,7 +16,10 @@ bool isClear(const E2EImage::Pixel& p)
            std::abs(p.b - E2ESession::kClearB) <= 3;
 }
 
-double clearShare(const E2EImage& canvas) { return canvas.fraction(isClear); }
+/** The 3D view below the narrative bar across its top 120 pixels. */
+E2EImage belowBar(const E2EImage& canvas) { return canvas.crop(0, 120, canvas.width(), canvas.height() - 120); }
+
+double clearShare(const E2EImage& canvas) { return belowBar(canvas).fraction(isClear); }
 }
 
 TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
@@ -34,7 +37,7 @@ TEST(ProgramStart, EmptyViewShowsTheClearColourInTheTitledWindow)
         << "the view never showed the clear colour; share " << clearShare(canvas);
     EXPECT_EQ(canvas.width(), E2ESession::kCanvasWidth);
     EXPECT_EQ(canvas.height(), E2ESession::kCanvasHeight - E2ESession::kResourceBarHeight);
-    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1277, 2}, std::pair{640, 400}})
+    for (const auto& [x, y] : {std::pair{2, 122}, std::pair{1277, 122}, std::pair{640, 400}})
         EXPECT_TRUE(canvas.near(x, y, E2ESession::kClearR, E2ESession::kClearG, E2ESession::kClearB, 1))
             << "pixel " << x << "," << y << " is " << canvas.at(x, y).r << "," << canvas.at(x, y).g << ","
             << canvas.at(x, y).b;
@@ -51,7 +54,7 @@ bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80;
 void expectRedBoxOpens(E2ESession& session, const std::string& name, E2EImage& canvas)
 {
     const auto settled = [](const E2EImage& c) {
-        return c.fraction(isRed) > 0.05 && c.fraction(isRed) + clearShare(c) > 0.97;
+        return belowBar(c).fraction(isRed) > 0.05 && belowBar(c).fraction(isRed) + clearShare(c) > 0.97;
     };
     const std::string model = session.dir() + "/" + name;
     ASSERT_TRUE(e2efixtures::writeColouredBox(model, osg::Vec4(0.8f, 0.1f, 0.1f, 1.0f)));
@@ -60,7 +63,7 @@ void expectRedBoxOpens(E2ESession& session, const std::string& name, E2EImage& c
     ASSERT_FALSE(window.empty()) << session.stderrText();
     EXPECT_TRUE(
         session.waitForCanvas(window, settled, 60.0, canvas, session.dir().substr(session.dir().rfind('/') + 1)))
-        << "the box covers " << canvas.fraction(isRed) << " and the background " << clearShare(canvas)
+        << "the box covers " << belowBar(canvas).fraction(isRed) << " and the background " << clearShare(canvas)
         << " of the view; stderr:\n"
         << session.stderrText();
 }

@@ -1,0 +1,283 @@
+#include "narratives/NarrativeManager.h"
+
+#include "narratives/NarrativeListEditor.h"
+#include "narratives/NarrativePlayer.h"
+#include "narratives/NarrativePlayerEventHandler.h"
+
+#include "common/AtomicFileWriter.h"
+#include "common/MessageDialog.h"
+#include "common/StreamWriting.h"
+#include "loading/ModelFileReader.h"
+#include "loading/ReadableFile.h"
+#include "navigation/BexaKeySwitchMatrixManipulator.h"
+#include "overlays/PRCanvas.h"
+#include "widgets/Canvas.h"
+#include "widgets/WidgetManager.h"
+
+#include <osg/Group>
+#include <osg/Notify>
+
+#include <algorithm>
+#include <unistd.h>
+#include <vector>
+
+NarrativeManager* NarrativeManager::instance = nullptr;
+
+namespace
+{
+void showMessage(const std::string& text) { MessageDialog().show(text, MESSAGE_OK); }
+
+template <typename F> void forEachNarrativeChild(osg::Node* root, F f)
+{
+    osg::Group* group = root ? root->asGroup() : nullptr;
+    if (!group) return;
+    for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+        if (Narrative* narrative = dynamic_cast<Narrative*>(group->getChild(i))) f(narrative);
+}
+} // namespace
+
+NarrativeManager::NarrativeManager() { instance = this; }
+
+NarrativeManager::~NarrativeManager()
+{
+    if (player) player->stop();
+    if (_queryInstalled) osgNewWidget::WidgetManager::instance()->setNarrativeBarQuery(nullptr);
+    delete listEditor;
+    listEditor = nullptr;
+    delete player;
+    player = nullptr;
+    if (instance == this) instance = nullptr;
+}
+
+void NarrativeManager::init(osgViewer::View* view)
+{
+    _view = view;
+    if (!listEditor)
+    {
+        listEditor = new NarrativeListEditor(this);
+        listEditor->buildBar();
+    }
+    if (!player) player = new NarrativePlayer(view);
+    if (view) view->addEventHandler(new NarrativePlayerEventHandler);
+    osgNewWidget::WidgetManager::instance()->setNarrativeBarQuery([this] { return isBarVisible(); });
+    _queryInstalled = true;
+}
+
+void NarrativeManager::storeInModel(osg::Node* modelRoot)
+{
+    osg::Group* root = modelRoot ? modelRoot->asGroup() : nullptr;
+    if (!root || !listEditor) return;
+    const NarrativeList& list = listEditor->getList();
+    auto listed = [&](const Narrative* narrative) {
+        for (const osg::ref_ptr<NarrativeReference>& entry : list.getEntries())
+            if (entry->getNarrative() == narrative) return true;
+        return false;
+    };
+    for (unsigned int i = root->getNumChildren(); i-- > 0;)
+    {
+        const Narrative* narrative = dynamic_cast<const Narrative*>(root->getChild(i));
+        if (narrative && !listed(narrative)) root->removeChildren(i, 1);
+    }
+    for (const osg::ref_ptr<NarrativeReference>& entry : list.getEntries())
+    {
+        Narrative* narrative = entry->getNarrative();
+        if (!narrative) continue;
+        narrative->setLock(true);
+        if (!root->containsNode(narrative)) root->addChild(narrative);
+    }
+}
+
+void NarrativeManager::loadFromModel(osg::Node* modelRoot)
+{
+    // The player's narrative and its steps belong to the model that is going away.
+    if (player) player->forgetNarrative();
+    _shown = nullptr;
+    if (!listEditor) return;
+    listEditor->clearList();
+    appendFromModel(modelRoot);
+}
+
+void NarrativeManager::appendFromModel(osg::Node* addedRoot)
+{
+    if (!listEditor) return;
+    std::vector<osg::ref_ptr<Narrative>> taken;
+    forEachNarrativeChild(addedRoot, [&](Narrative* narrative) {
+        listEditor->addReference(new NarrativeReference(std::string(), narrative));
+        taken.push_back(narrative);
+    });
+    for (const osg::ref_ptr<Narrative>& narrative : taken) relinkNarrativeOverlays(narrative.get());
+}
+
+void NarrativeManager::exportNarrative()
+{
+    if (listEditor) listEditor->exportNarrative();
+}
+
+void NarrativeManager::importNarrative()
+{
+    if (listEditor) listEditor->importNarrative();
+}
+
+bool NarrativeManager::saveNarrativeFile(NarrativeReference* reference)
+{
+    if (!reference || !reference->getNarrative()) return false;
+    const std::string& path = reference->getFilename();
+    AtomicFileWriter file(path);
+    if (!file.create() || !file.stream())
+    {
+        showMessage("Error opening file " + path + " for write.");
+        return false;
+    }
+    if (!writeNodeStream(*reference->getNarrative(), file.stream(), false) || !file.commit())
+    {
+        showMessage("Error saving narrative: " + path);
+        return false;
+    }
+    return true;
+}
+
+bool NarrativeManager::loadNarrativeFile(NarrativeReference* reference)
+{
+    if (!reference) return false;
+    reference->setNarrative(nullptr);
+    const std::string& path = reference->getFilename();
+    unsigned long long size = 0;
+    std::string reason;
+    const int fd = ReadableFile::openRegular(path, size, reason);
+    if (fd < 0)
+    {
+        showMessage("Error opening file " + path + " for read.");
+        return false;
+    }
+    ::close(fd);
+    std::string data;
+    ModelFileReader::Result result;
+    if (ReadableFile::readAll(path, ModelFileReader::maxStreamBytes(), data, result.detail))
+        result = ModelFileReader::readPeramBytes(std::move(data));
+    osg::ref_ptr<Narrative> narrative = dynamic_cast<Narrative*>(result.node.get());
+    if (result.status != ModelFileReader::READ_OK || !narrative.valid())
+    {
+        if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
+        showMessage("Error loading narrative: " + path);
+        return false;
+    }
+    reference->setNarrative(narrative.get());
+    relinkNarrativeOverlays(narrative.get());
+    return true;
+}
+
+void NarrativeManager::relinkNarrativeOverlays(Narrative* narrative)
+{
+    if (!narrative) return;
+    for (const osg::ref_ptr<NarrativeNode>& node : narrative->getNodes())
+        if (PRCanvas* canvas = node->findOverlayCanvas()) relinkOverlay(canvas);
+}
+
+void NarrativeManager::relinkOverlay(osgNewWidget::Canvas* canvas)
+{
+    // Without recursion: canvases from a file may nest as deep as the file is long.
+    std::vector<osgNewWidget::Canvas*> pending;
+    if (canvas) pending.push_back(canvas);
+    std::vector<const osgNewWidget::Canvas*> done;
+    while (!pending.empty())
+    {
+        osgNewWidget::Canvas* current = pending.back();
+        pending.pop_back();
+        if (std::find(done.begin(), done.end(), current) != done.end()) continue;
+        done.push_back(current);
+        for (osgNewWidget::Widget* widget : current->getWidgets())
+        {
+            widget->setParentCanvas(current);
+            if (osgNewWidget::Canvas* inner = dynamic_cast<osgNewWidget::Canvas*>(widget)) pending.push_back(inner);
+        }
+    }
+}
+
+bool NarrativeManager::isBarVisible() const { return listEditor && listEditor->isAttached() && listEditor->isShown(); }
+
+void NarrativeManager::hideBars()
+{
+    if (listEditor) listEditor->hideBar();
+}
+
+void NarrativeManager::showBars()
+{
+    if (listEditor) listEditor->showBar();
+}
+
+void NarrativeManager::hideBarsAndToggles()
+{
+    if (!listEditor) return;
+    listEditor->hideBar();
+    listEditor->hideToggle();
+}
+
+void NarrativeManager::showBarsAndToggles()
+{
+    if (!listEditor) return;
+    listEditor->showBar();
+    listEditor->showToggle();
+}
+
+void NarrativeManager::setBarsEnabled(bool enabled)
+{
+    if (listEditor) listEditor->setEnabled(enabled);
+}
+
+void NarrativeManager::setPlayingColours(bool playing)
+{
+    if (listEditor) listEditor->setPlayingColours(playing);
+}
+
+void NarrativeManager::showInEditor(NarrativeReference* reference)
+{
+    _shown = reference ? reference->getNarrative() : nullptr;
+    if (_shown.valid() && _shown->getNumNodes() > 0) _shown->setSelection(0, false);
+}
+
+void NarrativeManager::openInEditor(NarrativeReference* reference)
+{
+    setNarrative(reference);
+    _shown = reference ? reference->getNarrative() : nullptr;
+}
+
+void NarrativeManager::switchNarrative(NarrativeReference* reference)
+{
+    _shown = reference ? reference->getNarrative() : nullptr;
+}
+
+void NarrativeManager::selectInEditor(int index, bool onTransition)
+{
+    if (_shown.valid()) _shown->setSelection(index, onTransition);
+}
+
+void NarrativeManager::setNarrative(NarrativeReference* reference)
+{
+    if (player) player->setNarrative(reference ? reference->getNarrative() : nullptr);
+}
+
+void NarrativeManager::play()
+{
+    setGroundFollowSuspended(true);
+    if (player) player->play();
+}
+
+void NarrativeManager::stop()
+{
+    if (player) player->stop();
+}
+
+bool NarrativeManager::isPlaying() const { return player && player->isPlaying(); }
+
+void NarrativeManager::jumpToSelection(int index, bool onTransition)
+{
+    if (player) player->jumpToSelection(index, onTransition);
+}
+
+void NarrativeManager::setGroundFollowSuspended(bool suspended)
+{
+    if (!_view.valid()) return;
+    if (BexaKeySwitchMatrixManipulator* keySwitch =
+            dynamic_cast<BexaKeySwitchMatrixManipulator*>(_view->getCameraManipulator()))
+        keySwitch->setGroundFollowSuspended(suspended);
+}
