@@ -2,6 +2,7 @@
 
 #include "loading/BoundedReadError.h"
 #include "loading/PluginLibraryPolicy.h"
+#include "loading/ReadableFile.h"
 
 #include <osg/Image>
 #include <osg/Texture>
@@ -129,17 +130,9 @@ void BoundedInputIterator::need(std::size_t size) const
 
 void BoundedInputIterator::readFile(std::size_t position, char* target, std::size_t size) const
 {
-    while (size > 0)
-    {
-        const ssize_t got = ::pread(_fd, target, size, static_cast<off_t>(position));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0)
-            fail(got < 0 ? std::string("the file cannot be read: ") + std::strerror(errno)
-                         : std::string("the file became shorter while it was read"));
-        target += got;
-        position += static_cast<std::size_t>(got);
-        size -= static_cast<std::size_t>(got);
-    }
+    if (!ReadableFile::readAt(_fd, position, target, size))
+        fail(errno != 0 ? std::string("the file cannot be read: ") + std::strerror(errno)
+                        : std::string("the file became shorter while it was read"));
 }
 
 const char* BoundedInputIterator::window(std::size_t size) const

@@ -1,5 +1,7 @@
 #include "loading/BoundedStreamSerializers.h"
 
+#include "common/HugePages.h"
+
 #include "loading/BoundedInputIterator.h"
 #include "loading/BoundedReadError.h"
 #include "loading/PluginLibraryPolicy.h"
@@ -15,12 +17,10 @@
 #include <osgDB/Serializer>
 
 #include <algorithm>
-#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
-#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -109,20 +109,6 @@ bool isContainerWrapper(const std::string& name)
     if (name.compare(0, 5, "osg::") != 0) return false;
     const bool array = name.size() > 10 && name.compare(name.size() - 5, 5, "Array") == 0;
     return array || name.compare(0, 17, "osg::DrawElements") == 0 || name == "osg::DrawArrayLengths";
-}
-
-/** Arrays of at least this size are given huge pages. */
-const std::size_t kHugeArrayBytes = std::size_t(8) << 20;
-
-/** A large array is touched for the first time when it is sized, and in this machine's pages of 4 kB
-    that first touch is most of what loading a large model costs. Pages of 2 MB take a fraction of
-    the faults; the kernel gives them to a range only when asked (Debian's default). */
-void preferHugePages(void* begin, std::size_t bytes)
-{
-    const std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + bytes) & ~(huge - 1);
-    if (last > first) static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
 }
 
 void checkCount(BoundedInputIterator& it, unsigned int count, unsigned int elementBytes)
@@ -214,11 +200,12 @@ public:
         if (count == 0) return true;
         const unsigned int old = _inner->size(obj);
         const std::size_t bytes = static_cast<std::size_t>(count) * _format.streamBytes;
-        if (old == 0 && bytes >= kHugeArrayBytes)
+        if (old == 0 && bytes >= hugepages::kWorthBytes)
         {
             _inner->reserve(obj, count);
             _inner->resize(obj, 1);
-            preferHugePages(_inner->getElement(obj, 0), bytes);
+            // Sized below, and so touched for the first time there.
+            hugepages::prefer(_inner->getElement(obj, 0), bytes);
         }
         _inner->resize(obj, old + count);
         it->readComponents(_inner->getElement(obj, old), static_cast<std::size_t>(count) * _format.streamBytes,

@@ -164,14 +164,7 @@ osg::ref_ptr<osg::Node> readStream(std::string data, osgDB::Options* options)
 osg::ref_ptr<osg::Node> readStreamFile(int fd, std::size_t size, osgDB::Options* options)
 {
     std::string head(std::min<std::size_t>(size, 20), '\0');
-    std::size_t got = 0;
-    while (got < head.size())
-    {
-        const ssize_t n = ::pread(fd, &head[got], head.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw BoundedReadError("the file cannot be read");
-        got += static_cast<std::size_t>(n);
-    }
+    if (!ReadableFile::readAt(fd, 0, &head[0], head.size())) throw BoundedReadError("the file cannot be read");
     const StreamHeader header = readHeader(head);
     return readStream(new BoundedInputIterator(fd, size, 8, header.byteSwap), header, size, options);
 }
@@ -422,17 +415,10 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
 bool readAnswer(int fd, std::size_t size, std::string& data, std::string& detail)
 {
     data.assign(size, '\0');
-    std::size_t got = 0;
-    while (got < size)
+    if (size > 0 && !ReadableFile::readAt(fd, 0, &data[0], size))
     {
-        const ssize_t n = ::pread(fd, &data[got], size - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-        {
-            detail = "the file reader's answer cannot be read";
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
+        detail = "the file reader's answer cannot be read";
+        return false;
     }
     return true;
 }

@@ -103,3 +103,21 @@ bool ReadableFile::readAll(const std::string& path, unsigned long long limit, st
     }
     return true;
 }
+
+bool ReadableFile::readAt(int fd, unsigned long long offset, char* target, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t got = ::pread(fd, target, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+        {
+            if (got == 0) errno = 0;
+            return false;
+        }
+        target += got;
+        offset += static_cast<unsigned long long>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}

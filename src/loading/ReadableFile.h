@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 /** Decides, before any byte of a file is read, whether the file may be read at all, and reads it.
@@ -29,6 +30,10 @@ public:
 
     /** Reads a whole regular file of at most limit bytes into data; false with a reason otherwise. */
     static bool readAll(const std::string& path, unsigned long long limit, std::string& data, std::string& reason);
+
+    /** Reads size bytes of an open file from offset on into target. False when the file cannot be
+        read (errno says why) or ends first (errno is then 0). */
+    static bool readAt(int fd, unsigned long long offset, char* target, std::size_t size);
 
     /** Opens path for reading without blocking and only when it is a regular file: the descriptor
         (close it) or -1 with a reason. */

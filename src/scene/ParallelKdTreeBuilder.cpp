@@ -1,11 +1,11 @@
 #include "scene/ParallelKdTreeBuilder.h"
 
+#include "common/HugePages.h"
+
 #include <osg/TemplatePrimitiveIndexFunctor>
 
 #include <algorithm>
-#include <cstdint>
 #include <future>
-#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -106,20 +106,11 @@ std::size_t vertexIndexEntries(const osg::PrimitiveSet& set, std::size_t& primit
     return count * (size + 2);
 }
 
-/** Large lists are filled once, in pages of 2 MB where the kernel gives them on request. */
-void preferHugePages(const void* begin, std::size_t bytes)
-{
-    const std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + bytes) & ~(huge - 1);
-    if (last > first) static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
-}
-
 template <typename T> void reserveList(std::vector<T>& list, std::size_t size)
 {
     if (size == 0) return;
     list.reserve(size);
-    if (size * sizeof(T) >= (std::size_t(8) << 20)) preferHugePages(list.data(), size * sizeof(T));
+    if (size * sizeof(T) >= hugepages::kWorthBytes) hugepages::prefer(list.data(), size * sizeof(T));
 }
 
 /** The library's builder appends to the tree's two index lists one entry at a time without

@@ -170,7 +170,9 @@ TEST_F(NarrativeBarTest, CardTextsWrapToTwoLinesAtMost)
     EXPECT_EQ(accented.compare(accented.size() - 3, 3, "..."), 0);
     for (std::size_t i = 0; i + 3 < accented.size(); ++i)
         if (static_cast<unsigned char>(accented[i]) == 0xC3)
+        {
             EXPECT_EQ(static_cast<unsigned char>(accented[i + 1]), 0xA9);
+        }
     EXPECT_NE(static_cast<unsigned char>(accented[accented.size() - 4]), 0xC3);
 }
 
