@@ -1,5 +1,7 @@
 #include "modelinfo/ProgramSettingsTarget.h"
 
+#include "overlays/BrandingManager.h"
+
 #include "narratives/NarrativeManager.h"
 #include "narratives/NarrativePlayer.h"
 
@@ -31,6 +33,11 @@ void ProgramSettingsTarget::setNarrativeLoop(bool loop)
 {
     if (NarrativeManager::instance && NarrativeManager::instance->player)
         NarrativeManager::instance->player->setLoop(loop);
+}
+
+void ProgramSettingsTarget::setBrandingShown(bool shown)
+{
+    if (BrandingManager::instance) BrandingManager::instance->setVisible(shown);
 }
 
 void ProgramSettingsTarget::setNarrativeBarsShown(bool shown)

@@ -22,7 +22,7 @@ public:
 
     void setLockTarget(ModelLockTarget* locks) override;
 
-    void setBrandingShown(bool) override {}
+    void setBrandingShown(bool shown) override;
     void setNarrativeLoop(bool loop) override;
     void setCollisionEnabled(bool enabled) override;
     void setNarrativeBarsShown(bool shown) override;

@@ -1,5 +1,6 @@
 #include "narratives/NarrativeBarBase.h"
 
+#include "overlays/BrandingManager.h"
 #include "settings/GlobalSettings.h"
 #include "widgets/WidgetAnimator.h"
 #include "widgets/WidgetEvent.h"
@@ -123,6 +124,7 @@ void NarrativeBarBase::showBar()
     osgNewWidget::WidgetAnimator* animator = osgNewWidget::WidgetAnimator::instance();
     animator->addAnimation(_panel.get(), osgNewWidget::PROP_Y, 0.f, kVerticalSlide, H - h, this);
     animator->addAnimation(_toggle.get(), osgNewWidget::PROP_Y, 0.f, kVerticalSlide, H - h + 10.f, nullptr);
+    if (BrandingManager::instance) BrandingManager::instance->slideTopItemsDown(h);
 }
 
 void NarrativeBarBase::hideBar()
@@ -133,6 +135,7 @@ void NarrativeBarBase::hideBar()
     osgNewWidget::WidgetAnimator* animator = osgNewWidget::WidgetAnimator::instance();
     animator->addAnimation(_panel.get(), osgNewWidget::PROP_Y, 0.f, kVerticalSlide, H, this);
     animator->addAnimation(_toggle.get(), osgNewWidget::PROP_Y, 0.f, kVerticalSlide, H - 30.f, nullptr);
+    if (BrandingManager::instance) BrandingManager::instance->slideTopItemsUp(barHeight());
 }
 
 void NarrativeBarBase::showToggle()
@@ -152,6 +155,20 @@ void NarrativeBarBase::slideHorizontally(float from, float to)
     osgNewWidget::WidgetAnimator* animator = osgNewWidget::WidgetAnimator::instance();
     animator->addAnimation(_panel.get(), osgNewWidget::PROP_X, 0.f, kHorizontalSlide, to, this);
     animator->addAnimation(_toggle.get(), osgNewWidget::PROP_X, 0.f, kHorizontalSlide, to + 10.f, nullptr);
+}
+
+void NarrativeBarBase::cancelSideSlide()
+{
+    if (!_sliding || !_panel.valid()) return;
+    osgNewWidget::WidgetAnimator* animator = osgNewWidget::WidgetAnimator::instance();
+    animator->removeAnimations(_panel.get());
+    animator->removeAnimations(_toggle.get());
+    _sliding = false;
+    _slidingVertically = false;
+    const float H = uiSize().y();
+    setPanelPosition(osg::Vec2f(0.f, _shown ? H - _panel->getSize().y() : H));
+    if (!_shown) _toggle->setPosition(osg::Vec2f(10.f, H - 30.f));
+    anchorPanel();
 }
 
 void NarrativeBarBase::setPlayingColours(bool playing)

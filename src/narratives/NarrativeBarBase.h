@@ -37,6 +37,8 @@ public:
     void showToggle();
     void hideToggle();
     void slideHorizontally(float from, float to);
+    /** Ends a sideways slide at once, the bar at x = 0 (a model load brings the list back). */
+    void cancelSideSlide();
     void setPlayingColours(bool playing);
     void setEnabled(bool enabled) { _enabled = enabled; }
     void anchorPanel();
@@ -48,6 +50,8 @@ public:
 
     bool isShown() const { return _shown; }
     bool isAttached() const { return _attached; }
+    /** Whether a sideways slide (between the two bars) runs. */
+    bool isSliding() const { return _sliding; }
     bool isEnabled() const { return _enabled; }
     PRLabel* getToggle() const { return _toggle.get(); }
     PRCanvas* getPanel() const { return _panel.get(); }

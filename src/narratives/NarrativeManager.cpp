@@ -1,5 +1,6 @@
 #include "narratives/NarrativeManager.h"
 
+#include "narratives/NarrativeEditor.h"
 #include "narratives/NarrativeListEditor.h"
 #include "narratives/NarrativePlayer.h"
 #include "narratives/NarrativePlayerEventHandler.h"
@@ -10,6 +11,7 @@
 #include "loading/ModelFileReader.h"
 #include "loading/ReadableFile.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
+#include "overlays/OverlayManager.h"
 #include "overlays/PRCanvas.h"
 #include "widgets/Canvas.h"
 #include "widgets/WidgetManager.h"
@@ -42,6 +44,9 @@ NarrativeManager::~NarrativeManager()
 {
     if (player) player->stop();
     if (_queryInstalled) osgNewWidget::WidgetManager::instance()->setNarrativeBarQuery(nullptr);
+    if (_overlayHookInstalled && OverlayManager::instance) OverlayManager::instance->setFinishedEditingHook(nullptr);
+    delete editor;
+    editor = nullptr;
     delete listEditor;
     listEditor = nullptr;
     delete player;
@@ -56,6 +61,19 @@ void NarrativeManager::init(osgViewer::View* view)
     {
         listEditor = new NarrativeListEditor(this);
         listEditor->buildBar();
+    }
+    if (!editor)
+    {
+        editor = new NarrativeEditor(this);
+        editor->buildBar();
+    }
+    if (OverlayManager::instance)
+    {
+        // The overlay's "Done" brings a new picture of the stop that was edited.
+        OverlayManager::instance->setFinishedEditingHook([this] {
+            if (editor) editor->recaptureThumbnail();
+        });
+        _overlayHookInstalled = true;
     }
     if (!player) player = new NarrativePlayer(view);
     if (view) view->addEventHandler(new NarrativePlayerEventHandler);
@@ -92,6 +110,13 @@ void NarrativeManager::loadFromModel(osg::Node* modelRoot)
     // The player's narrative and its steps belong to the model that is going away.
     if (player) player->forgetNarrative();
     _shown = nullptr;
+    // Nobody goes on editing a narrative that is no longer listed.
+    if (OverlayManager* overlays = OverlayManager::instance)
+    {
+        overlays->finishEditing();
+        overlays->hide(false);
+    }
+    returnToList();
     if (!listEditor) return;
     listEditor->clearList();
     appendFromModel(modelRoot);
@@ -193,62 +218,119 @@ void NarrativeManager::relinkOverlay(osgNewWidget::Canvas* canvas)
     }
 }
 
-bool NarrativeManager::isBarVisible() const { return listEditor && listEditor->isAttached() && listEditor->isShown(); }
+bool NarrativeManager::isBarVisible() const
+{
+    return (listEditor && listEditor->isAttached() && listEditor->isShown()) ||
+           (editor && editor->isAttached() && editor->isShown());
+}
 
 void NarrativeManager::hideBars()
 {
+    if (editor) editor->hideBar();
     if (listEditor) listEditor->hideBar();
 }
 
 void NarrativeManager::showBars()
 {
+    if (editor) editor->showBar();
     if (listEditor) listEditor->showBar();
 }
 
 void NarrativeManager::hideBarsAndToggles()
 {
-    if (!listEditor) return;
-    listEditor->hideBar();
-    listEditor->hideToggle();
+    for (NarrativeBarBase* bar : {static_cast<NarrativeBarBase*>(editor), static_cast<NarrativeBarBase*>(listEditor)})
+        if (bar)
+        {
+            bar->hideBar();
+            bar->hideToggle();
+        }
 }
 
 void NarrativeManager::showBarsAndToggles()
 {
-    if (!listEditor) return;
-    listEditor->showBar();
-    listEditor->showToggle();
+    if (editor) editor->showBar();
+    if (listEditor) listEditor->showBar();
+    if (editor) editor->showToggle();
+    if (listEditor) listEditor->showToggle();
 }
 
 void NarrativeManager::setBarsEnabled(bool enabled)
 {
     if (listEditor) listEditor->setEnabled(enabled);
+    if (editor) editor->setEnabled(enabled);
 }
 
 void NarrativeManager::setPlayingColours(bool playing)
 {
+    if (editor) editor->setPlayingColours(playing);
     if (listEditor) listEditor->setPlayingColours(playing);
 }
 
 void NarrativeManager::showInEditor(NarrativeReference* reference)
 {
     _shown = reference ? reference->getNarrative() : nullptr;
-    if (_shown.valid() && _shown->getNumNodes() > 0) _shown->setSelection(0, false);
+    if (editor)
+    {
+        editor->showNarrative(reference);
+        editor->selectFirstNode();
+    }
+    else if (_shown.valid() && _shown->getNumNodes() > 0)
+        _shown->setSelection(0, false);
+}
+
+bool NarrativeManager::barsSliding() const
+{
+    return (listEditor && listEditor->isSliding()) || (editor && editor->isSliding());
 }
 
 void NarrativeManager::openInEditor(NarrativeReference* reference)
 {
+    // A second slide while one runs would leave no bar once the first one detaches its bar.
+    if (barsSliding()) return;
     setNarrative(reference);
     _shown = reference ? reference->getNarrative() : nullptr;
+    if (!editor || !listEditor || editor->isAttached()) return;
+    const float W = uiWidth();
+    editor->openNarrative(reference);
+    editor->slideHorizontally(W, 0.f);
+    listEditor->slideHorizontally(0.f, -W);
+}
+
+void NarrativeManager::showList()
+{
+    if (barsSliding() || !editor || !listEditor || listEditor->isAttached()) return;
+    const float W = uiWidth();
+    listEditor->attachBar();
+    listEditor->slideHorizontally(-W, 0.f);
+    editor->slideHorizontally(0.f, W);
+}
+
+void NarrativeManager::returnToList()
+{
+    if (editor) editor->reset();
+    if (!listEditor) return;
+    listEditor->attachBar();
+    listEditor->cancelSideSlide();
+}
+
+float NarrativeManager::uiWidth() const
+{
+    osgNewWidget::Canvas* ui = osgNewWidget::WidgetManager::instance()->getUiCanvas();
+    return ui ? ui->getSize().x() : 1280.f;
 }
 
 void NarrativeManager::switchNarrative(NarrativeReference* reference)
 {
     _shown = reference ? reference->getNarrative() : nullptr;
+    if (editor) editor->switchNarrative(reference);
 }
 
 void NarrativeManager::selectInEditor(int index, bool onTransition)
 {
-    if (_shown.valid()) _shown->setSelection(index, onTransition);
+    if (editor && editor->getNarrative() && editor->getNarrative() == _shown.get())
+        editor->select(index, onTransition);
+    else if (_shown.valid())
+        _shown->setSelection(index, onTransition);
 }
 
 void NarrativeManager::setNarrative(NarrativeReference* reference)

@@ -9,6 +9,7 @@ namespace osgNewWidget
 {
 class Canvas;
 }
+class NarrativeEditor;
 class NarrativeListEditor;
 class NarrativePlayer;
 
@@ -65,6 +66,8 @@ public:
     void openInEditor(NarrativeReference* reference);
     /** Shows the narrative the player moved on to. */
     void switchNarrative(NarrativeReference* reference);
+    /** Back from the editor bar to the list bar (both slide sideways). */
+    void showList();
     /** Sets the shown narrative's selection. */
     void selectInEditor(int index, bool onTransition);
     void setNarrative(NarrativeReference* reference);
@@ -75,11 +78,20 @@ public:
     /** Ground following of the navigation is suspended while a narrative flies the camera. */
     void setGroundFollowSuspended(bool suspended);
 
+    osgViewer::View* getView() const { return _view.get(); }
+
     NarrativeListEditor* listEditor = nullptr;
+    NarrativeEditor* editor = nullptr;
     NarrativePlayer* player = nullptr;
 
 private:
+    bool barsSliding() const;
+    /** The list bar in place at once, the editor bar detached and empty. */
+    void returnToList();
+    float uiWidth() const;
+
     osg::observer_ptr<osgViewer::View> _view;
     osg::ref_ptr<Narrative> _shown;
     bool _queryInstalled = false;
+    bool _overlayHookInstalled = false;
 };

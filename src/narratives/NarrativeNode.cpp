@@ -1,5 +1,6 @@
 #include "narratives/NarrativeNode.h"
 
+#include "overlays/OverlayManager.h"
 #include "overlays/PRCanvas.h"
 
 NarrativeNode::NarrativeNode(bool withOverlayCanvas)
@@ -14,19 +15,11 @@ NarrativeNode::NarrativeNode(const NarrativeNode& other, const osg::CopyOp& copy
 
 NarrativeNode::~NarrativeNode() = default;
 
-PRCanvas* NarrativeNode::findOverlayCanvas() const
-{
-    for (unsigned int i = 0; i < getNumChildren(); ++i)
-    {
-        osg::Node* child = const_cast<osg::Node*>(getChild(i));
-        if (child && child->getName() == "overlaycanvas") return dynamic_cast<PRCanvas*>(child);
-    }
-    return nullptr;
-}
+PRCanvas* NarrativeNode::findOverlayCanvas() const { return OverlayManager::findOverlayCanvas(this); }
 
 void NarrativeNode::attachOverlayCanvas(PRCanvas* canvas)
 {
     if (!canvas) return;
-    canvas->setName("overlaycanvas");
+    canvas->setName(OverlayManager::kCanvasName);
     addChild(canvas);
 }

@@ -5,6 +5,7 @@
 #include "narratives/NarrativeManager.h"
 
 #include "common/Orientation.h"
+#include "overlays/OverlayManager.h"
 #include "widgets/WidgetManager.h"
 
 #include <osg/FrameStamp>
@@ -181,6 +182,7 @@ bool NarrativePlayer::continueWithNextNarrative()
 
 void NarrativePlayer::leaveNode()
 {
+    if (OverlayManager::instance) OverlayManager::instance->hide(true);
     if (NarrativeManager* m = manager())
         if (_index < static_cast<int>(_narrative->getNumNodes()) - 1) m->selectInEditor(_index, true);
 }
@@ -191,10 +193,12 @@ void NarrativePlayer::restartAtNode()
     jumpToSelection(_index, false);
 }
 
-void NarrativePlayer::jumpToSelection(int index, bool)
+void NarrativePlayer::jumpToSelection(int index, bool onTransition)
 {
     if (index < 0 || !_narrative.valid() || index >= static_cast<int>(_narrative->getNumNodes()) || !_view.valid())
         return;
+    if (OverlayManager* overlays = OverlayManager::instance)
+        onTransition ? overlays->hide(false) : overlays->show(_narrative->getNode(index), true);
     if (osgGA::CameraManipulator* current = _view->getCameraManipulator())
         current->setByMatrix(_narrative->getNode(index)->getViewMatrix());
 }

@@ -213,9 +213,20 @@ void BexaBaseManipulator::flushMouseEventStack()
     currentEvent = nullptr;
 }
 
+namespace
+{
+std::function<void()>& userMovedHook()
+{
+    static std::function<void()>* hook = new std::function<void()>;
+    return *hook;
+}
+}
+
+void BexaBaseManipulator::setUserMovedHook(std::function<void()> hook) { userMovedHook() = std::move(hook); }
+
 void BexaBaseManipulator::userMoved()
 {
-    // The narrative-node overlay fades out here too, once the overlay manager exists.
+    if (userMovedHook()) userMovedHook()();
     setGroundFollowSuspended(false);
 }
 

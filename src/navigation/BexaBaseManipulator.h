@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "navigation/NavigationState.h"
 
 #include <osg/Matrixd>
@@ -103,6 +104,13 @@ protected:
     static void warpToCentre(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa);
     /** What every user movement does besides moving: ends a ground-follow suspension. */
     void userMoved();
+
+public:
+    /** Called whenever the user moves the camera in a navigation mode (the node overlay fades
+        out); null clears. */
+    static void setUserMovedHook(std::function<void()> hook);
+
+protected:
     /** Shows a status text in the top-right corner. */
     static void showStatus(const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "scene/SceneManager.h"
 
 #include "common/AtomicFileWriter.h"
+#include "common/CaptureService.h"
 #include "common/FileNameHelpers.h"
 #include "common/GenericFileDialog.h"
 #include "common/MessageDialog.h"
@@ -9,8 +10,11 @@
 #include "modelinfo/ModelInformationManager.h"
 #include "modelinfo/ProgramSettingsTarget.h"
 #include "narratives/NarrativeManager.h"
+#include "overlays/BrandingManager.h"
+#include "overlays/OverlayManager.h"
 #include "overlays/PRLabel.h"
 #include "resources/EResourcesInfoCard.h"
+#include "resources/EResourcesListEditor.h"
 #include "resources/EResourcesManager.h"
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "navigation/BexaManipulator.h"
@@ -22,6 +26,7 @@
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
+#include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
 #include "tools/SwitchManager.h"
 #include "tools/TimeSwitchManager.h"
@@ -64,6 +69,26 @@ bool hasControlPoints(osgGA::AnimationPathManipulator& manipulator)
     return path && !path->getTimeControlPointMap().empty();
 }
 
+// The branding items stand at their rest places for a write, whatever bar slid them, and go
+// back after it.
+class BrandingRestGuard
+{
+public:
+    explicit BrandingRestGuard(BrandingManager* branding) : _branding(branding)
+    {
+        if (_branding) _branding->beginWrite();
+    }
+    ~BrandingRestGuard()
+    {
+        if (_branding) _branding->endWrite();
+    }
+    BrandingRestGuard(const BrandingRestGuard&) = delete;
+    BrandingRestGuard& operator=(const BrandingRestGuard&) = delete;
+
+private:
+    BrandingManager* _branding;
+};
+
 // The root that a load makes the model root: a root that is not a plain group (a geode, a
 // drawable, a transform, a level-of-detail node) is wrapped in one, since children that the
 // managers add under it would otherwise be dropped or misplaced when the model is written.
@@ -79,7 +104,8 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
-      narrativeManager(new NarrativeManager)
+      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager),
+      overlayManager(new OverlayManager)
 {
     LoadingDoor::install();
 }
@@ -97,6 +123,11 @@ SceneManager::~SceneManager()
     resourcesManager = nullptr;
     delete narrativeManager;
     narrativeManager = nullptr;
+    delete brandingManager;
+    brandingManager = nullptr;
+    BexaBaseManipulator::setUserMovedHook(nullptr);
+    delete overlayManager;
+    overlayManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -251,7 +282,9 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     lodScale->setKeyEventIncreaseLODScale('+');
     viewer->addEventHandler(lodScale.get());
 
-    viewer->addEventHandler(new osgViewer::ScreenCaptureHandler(nullptr, 1));
+    // The screenshot keys share the camera's one capture owner with thumbnails, stills and movies.
+    CaptureService::instance()->install(viewer->getCamera());
+    viewer->addEventHandler(new ScreenshotKeyHandler(CaptureService::instance()));
 
     osg::Camera* camera = viewer->getCamera();
     camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
@@ -287,8 +320,20 @@ int SceneManager::initScene(int argc, char** argv)
     sceneRoot->addChild(widgets->getHudCamera());
     sceneRoot->addChild(modelRoot.get());
     narrativeManager->init(viewer.get());
+    brandingManager->buildToolbar();
+    overlayManager->buildToolbar();
+    // Moving the camera by hand fades the stop's overlay out.
+    BexaBaseManipulator::setUserMovedHook([] {
+        if (OverlayManager::instance) OverlayManager::instance->hide(true);
+    });
 
     resourcesManager->init();
+    if (EResourcesListEditor* resourceBar = resourcesManager->getEditor())
+        resourceBar->setBrandingSlide([this](float distance) {
+            if (!brandingManager) return;
+            distance > 0.f ? brandingManager->slideBottomItemsUp(distance)
+                           : brandingManager->slideBottomItemsDown(-distance);
+        });
     // The information card keeps below the narrative list bar while it stands.
     EResourcesInfoCard::instance()->setNarrativeBarQuery(
         [this] { return narrativeManager && narrativeManager->isBarVisible(); });
@@ -385,6 +430,7 @@ void SceneManager::loadModel(const std::string& path)
     osg::ref_ptr<osg::Node> node = readModelFile(path);
     if (!node.valid()) return;
     osg::ref_ptr<osg::Node> root = asModelRoot(node.get());
+    brandingManager->attach(root.get());
     modelInformationManager->loadFromModel(root.get());
 
     osg::Group* sceneRoot = getSceneRoot();
@@ -454,6 +500,7 @@ void SceneManager::saveModel(const std::string& path)
         narrativeManager->storeInModel(modelRoot.get());
         modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
+        BrandingRestGuard brandingAtRest(brandingManager);
 
         ProgressDialog progress;
         progress.open("Saving file. Please wait.");
@@ -465,6 +512,7 @@ void SceneManager::saveModel(const std::string& path)
 
     resolveExternalReferences();
     KdTreeWriteGuard keepKdTreesOut(*modelRoot);
+    BrandingRestGuard brandingAtRest(brandingManager);
     ProgressDialog progress;
     progress.open("Saving file. Please wait.");
     bool saved = false;

@@ -9,6 +9,8 @@
 
 #include "scene/BexaViewer.h"
 
+class BrandingManager;
+class OverlayManager;
 class EResourcesManager;
 class ModelInformationManager;
 class NarrativeManager;
@@ -93,6 +95,8 @@ public:
     TimeSwitchManager* timeSwitchManager = nullptr;
     EResourcesManager* resourcesManager = nullptr;
     NarrativeManager* narrativeManager = nullptr;
+    BrandingManager* brandingManager = nullptr;
+    OverlayManager* overlayManager = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */

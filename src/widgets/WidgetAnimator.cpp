@@ -34,6 +34,13 @@ void WidgetAnimator::removeAnimation(Widget* widget)
     if (found != _animations.end()) _animations.erase(found);
 }
 
+void WidgetAnimator::removeAnimations(Widget* widget)
+{
+    _animations.erase(std::remove_if(_animations.begin(), _animations.end(),
+                                     [widget](const WidgetAnimation& a) { return a.widget.get() == widget; }),
+                      _animations.end());
+}
+
 void WidgetAnimator::step(WidgetAnimation& animation, float dt)
 {
     animation.elapsed += dt;

@@ -47,6 +47,8 @@ public:
                       IWidgetAnimationCallback* callback);
     /** Removes the oldest tween of `widget`, if any, without calling its callback. */
     void removeAnimation(Widget* widget);
+    /** Removes every tween of `widget`, without calling their callbacks. */
+    void removeAnimations(Widget* widget);
     /** Steps every tween by `dt` seconds (> 0) and ends those that reached their end. */
     void update(float dt);
 

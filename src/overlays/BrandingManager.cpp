@@ -1,0 +1,372 @@
+#include "overlays/BrandingManager.h"
+
+#include "overlays/OverlayItemEditing.h"
+#include "overlays/PRWidget.h"
+#include "overlays/TextEditDialog.h"
+#include "settings/GlobalSettings.h"
+#include "widgets/WidgetAnimator.h"
+#include "widgets/WidgetEvent.h"
+#include "widgets/WidgetManager.h"
+
+#include <osg/Group>
+
+#include <algorithm>
+#include <cmath>
+
+using osgNewWidget::Widget;
+using osgNewWidget::WidgetAnimator;
+
+BrandingManager* BrandingManager::instance = nullptr;
+
+namespace
+{
+osgNewWidget::Canvas* rootCanvas() { return osgNewWidget::WidgetManager::instance()->getRootCanvas(); }
+
+float rootHeight()
+{
+    osgNewWidget::Canvas* root = rootCanvas();
+    return root ? root->getSize().y() : 800.f;
+}
+
+const char* const kButtonTexts[] = {"Head1", "Head2", "Body", "Label", "Image", "Done"};
+const float kButtonY[] = {210.f, 180.f, 150.f, 120.f, 90.f, 10.f};
+
+bool isSlidAnchor(const Widget* item)
+{
+    return item->getAnchorVEdge() == osgNewWidget::ANCHOR_T || item->getAnchorVEdge() == osgNewWidget::ANCHOR_B;
+}
+}
+
+BrandingManager::BrandingManager() { instance = this; }
+
+BrandingManager::~BrandingManager()
+{
+    // Slides still running would call back into a manager that is gone.
+    WidgetAnimator* animator = WidgetAnimator::instance();
+    for (Widget* item : getItems()) animator->removeAnimations(item);
+    if (_editing && osgNewWidget::WidgetManager::instance()->getListener() == this)
+        osgNewWidget::WidgetManager::instance()->setListener(nullptr);
+    if (instance == this) instance = nullptr;
+}
+
+void BrandingManager::buildToolbar()
+{
+    if (_toolbar.valid()) return;
+    const int flags = osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER;
+    _toolbar = new PRCanvas(flags);
+    _toolbar->setSize(osg::Vec2f(80.f, 250.f));
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        osg::ref_ptr<PRLabel> button = new PRLabel(kButtonTexts[i], flags);
+        button->setSize(osg::Vec2f(60.f, 30.f));
+        button->setPosition(osg::Vec2f(10.f, kButtonY[i]));
+        button->setEventHandler(this);
+        _toolbar->addWidget(button.get());
+        _buttons.push_back(button);
+    }
+    applyStyles();
+}
+
+void BrandingManager::applyStyles()
+{
+    GlobalSettings* settings = GlobalSettings::instance;
+    if (!settings) return;
+    for (int kind = STYLE_HEAD1; kind <= STYLE_LABEL; ++kind)
+        if (const TextStyle* style = settings->getStyle(kind))
+            if (static_cast<std::size_t>(kind - 1) < _buttons.size()) styleButton(_buttons[kind - 1].get(), *style);
+}
+
+PRLabel* BrandingManager::getButton(const std::string& text) const
+{
+    for (const osg::ref_ptr<PRLabel>& button : _buttons)
+        if (button->getText() == text) return button.get();
+    return nullptr;
+}
+
+std::vector<Widget*> BrandingManager::getItems() const
+{
+    std::vector<Widget*> items;
+    if (!_brandingCanvas.valid()) return items;
+    for (Widget* widget : _brandingCanvas->getWidgets())
+        if (widget->getName() == kItemName) items.push_back(widget);
+    return items;
+}
+
+void BrandingManager::attach(osg::Node* modelRoot)
+{
+    if (_brandingCanvas.valid() && rootCanvas()) rootCanvas()->removeWidget(_brandingCanvas.get());
+    _brandingCanvas = nullptr;
+    // A pointer kept from the old model would move an item that may be gone.
+    _movingItem = nullptr;
+    _resizingItem = nullptr;
+    // A geode is a group to the library, but only drawables belong under it.
+    osg::Group* root = modelRoot && !modelRoot->asGeode() ? modelRoot->asGroup() : nullptr;
+    if (!root) return;
+    for (unsigned int i = 0; i < root->getNumChildren() && !_brandingCanvas.valid(); ++i)
+    {
+        PRCanvas* canvas = dynamic_cast<PRCanvas*>(root->getChild(i));
+        if (canvas && canvas->getName() == kCanvasName) _brandingCanvas = canvas;
+    }
+    if (!_brandingCanvas.valid())
+    {
+        _brandingCanvas = new PRCanvas(0);
+        _brandingCanvas->setName(kCanvasName);
+        root->addChild(_brandingCanvas.get());
+        return;
+    }
+    // Handlers and parents are not stored; a stored item stands at its rest place.
+    for (Widget* widget : _brandingCanvas->getWidgets())
+    {
+        widget->setParentCanvas(_brandingCanvas.get());
+        widget->setEventHandler(this);
+        if (widget->getName() == kItemName && isSlidAnchor(widget))
+            widget->setPosition(widget->getPosition() + osg::Vec2f(0.f, offsetOf(widget)));
+    }
+}
+
+void BrandingManager::show()
+{
+    osgNewWidget::Canvas* root = rootCanvas();
+    if (!_brandingCanvas.valid() || !root) return;
+    root->removeWidget(_brandingCanvas.get());
+    _brandingCanvas->setSize(root->getSize());
+    _brandingCanvas->setPosition(osg::Vec2f(0.f, 0.f));
+    root->addWidget(_brandingCanvas.get());
+    root->setAnchorH(_brandingCanvas.get(), osgNewWidget::ANCHOR_LR);
+    root->setAnchorV(_brandingCanvas.get(), osgNewWidget::ANCHOR_BT);
+}
+
+void BrandingManager::hide()
+{
+    if (_brandingCanvas.valid() && rootCanvas()) rootCanvas()->removeWidget(_brandingCanvas.get());
+}
+
+void BrandingManager::setVisible(bool visible)
+{
+    _visible = visible;
+    if (!_brandingCanvas.valid()) return;
+    visible ? show() : hide();
+}
+
+void BrandingManager::startEditing()
+{
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    osgNewWidget::Canvas* root = rootCanvas();
+    // One listener slot: the other editor keeps it, and no second toolbar comes up.
+    if (_editing || widgets->getListener() || !root || !_toolbar.valid()) return;
+    _movingItem = nullptr;
+    _resizingItem = nullptr;
+    _toolbar->setPosition(osg::Vec2f(10.f, root->getSize().y() - 380.f));
+    root->addWidget(_toolbar.get());
+    root->setAnchorV(_toolbar.get(), osgNewWidget::ANCHOR_T);
+    widgets->setListener(this);
+    _editing = true;
+}
+
+void BrandingManager::finishEditing()
+{
+    if (rootCanvas() && _toolbar.valid()) rootCanvas()->removeWidget(_toolbar.get());
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    if (widgets->getListener() == this) widgets->setListener(nullptr);
+    _movingItem = nullptr;
+    _resizingItem = nullptr;
+    _editing = false;
+    if (_finishedHook) _finishedHook();
+}
+
+float BrandingManager::offsetOf(const Widget* item) const
+{
+    if (item->getAnchorVEdge() == osgNewWidget::ANCHOR_T) return _topOffset;
+    if (item->getAnchorVEdge() == osgNewWidget::ANCHOR_B) return _bottomOffset;
+    return 0.f;
+}
+
+float BrandingManager::settledY(Widget* item) const
+{
+    float y = item->getPosition().y();
+    for (const auto& animation : WidgetAnimator::instance()->getAnimations())
+        if (animation.widget.get() == item && animation.property == osgNewWidget::PROP_Y) y = animation.to;
+    return y;
+}
+
+void BrandingManager::slideItems(int anchor, float delta)
+{
+    if (!_brandingCanvas.valid()) return;
+    WidgetAnimator* animator = WidgetAnimator::instance();
+    for (Widget* item : getItems())
+    {
+        if (item->getAnchorVEdge() != anchor) continue;
+        // rest + offset, from where the running slide was heading, so that slides never add up
+        // to a drift.
+        const float target = settledY(item) + delta;
+        animator->removeAnimations(item);
+        animator->addAnimation(item, osgNewWidget::PROP_Y, 0.f, kSlideSeconds, target, this);
+    }
+}
+
+void BrandingManager::slideTopItemsUp(float d)
+{
+    _topOffset += d;
+    slideItems(osgNewWidget::ANCHOR_T, d);
+}
+
+void BrandingManager::slideTopItemsDown(float d)
+{
+    _topOffset -= d;
+    slideItems(osgNewWidget::ANCHOR_T, -d);
+}
+
+void BrandingManager::slideBottomItemsDown(float d)
+{
+    _bottomOffset -= d;
+    slideItems(osgNewWidget::ANCHOR_B, -d);
+}
+
+void BrandingManager::slideBottomItemsUp(float d)
+{
+    _bottomOffset += d;
+    slideItems(osgNewWidget::ANCHOR_B, d);
+}
+
+void BrandingManager::animationFinished(Widget* item)
+{
+    osgNewWidget::Canvas* canvas = item ? item->getParentCanvas() : nullptr;
+    if (!canvas || canvas != _brandingCanvas.get()) return;
+    if (item->getAnchorVEdge() == osgNewWidget::ANCHOR_T)
+        canvas->setAnchorV(item, osgNewWidget::ANCHOR_T);
+    else if (item->getAnchorVEdge() == osgNewWidget::ANCHOR_B)
+        canvas->setAnchorV(item, osgNewWidget::ANCHOR_B);
+}
+
+void BrandingManager::beginWrite()
+{
+    _heldPlaces.clear();
+    for (Widget* item : getItems())
+    {
+        if (!isSlidAnchor(item)) continue;
+        _heldPlaces.emplace_back(item, item->getPosition());
+        item->setPosition(osg::Vec2f(item->getPosition().x(), settledY(item) - offsetOf(item)));
+    }
+}
+
+void BrandingManager::endWrite()
+{
+    for (const auto& held : _heldPlaces) held.first->setPosition(held.second);
+    _heldPlaces.clear();
+}
+
+void BrandingManager::handleEvent(Widget* widget, const osgNewWidget::WidgetEvent& event)
+{
+    switch (event.type)
+    {
+    case 1: onPress(widget, event); break;
+    case 2:
+        _movingItem = nullptr;
+        _resizingItem = nullptr;
+        break;
+    case 8:
+        // The listener's call alone moves: the item's own call of the same event would move it twice.
+        if (!widget) onDrag(event);
+        break;
+    default: break;
+    }
+}
+
+void BrandingManager::onPress(Widget* widget, const osgNewWidget::WidgetEvent& event)
+{
+    if (!widget) return;
+    for (std::size_t i = 0; i < _buttons.size(); ++i)
+    {
+        if (widget != _buttons[i].get()) continue;
+        if (i == 5)
+            finishEditing();
+        else if (i == 4)
+            addImageItem();
+        else
+        {
+            _currentStyle = static_cast<int>(i) + 1;
+            addTextItem();
+        }
+        return;
+    }
+    if (widget->getName() != kItemName || widget->getParentCanvas() != _brandingCanvas.get()) return;
+    _lastPointer.set(event.x, event.y);
+    if (isInResizeCorner(widget, _lastPointer))
+        _resizingItem = widget;
+    else
+        _movingItem = widget;
+}
+
+void BrandingManager::anchorByHalf(Widget* item, float windowHeight)
+{
+    osgNewWidget::Canvas* canvas = item->getParentCanvas();
+    if (!canvas) return;
+    const bool upper = item->getPosition().y() + item->getSize().y() / 2.f > windowHeight / 2.f;
+    canvas->setAnchorV(item, upper ? osgNewWidget::ANCHOR_T : osgNewWidget::ANCHOR_B);
+    canvas->setAnchorH(item, upper ? osgNewWidget::ANCHOR_R : osgNewWidget::ANCHOR_L);
+}
+
+void BrandingManager::onDrag(const osgNewWidget::WidgetEvent& event)
+{
+    const float H = rootHeight();
+    const osg::Vec2f pointer(event.x, event.y);
+    const osg::Vec2f delta = pointer - _lastPointer;
+    if (Widget* item = _movingItem.get())
+    {
+        item->setPosition(item->getPosition() + delta);
+        anchorByHalf(item, H);
+        _lastPointer = pointer;
+    }
+    else if (Widget* item = _resizingItem.get())
+    {
+        const osg::Vec2f size = item->getSize();
+        const float top = item->getPosition().y() + size.y();
+        const osg::Vec2f resized(std::max(12.f, size.x() + delta.x()), std::max(12.f, size.y() - delta.y()));
+        item->setSize(resized);
+        item->setPosition(osg::Vec2f(item->getPosition().x(), top - resized.y()));
+        anchorByHalf(item, H);
+        _lastPointer = pointer;
+    }
+}
+
+osg::Vec2f BrandingManager::centredBox() const
+{
+    const osg::Vec2f size = _brandingCanvas->getSize();
+    return osg::Vec2f(std::floor((size.x() - 100.f) / 2.f), std::floor((size.y() - 50.f) / 2.f));
+}
+
+void BrandingManager::addTextItem()
+{
+    if (!_brandingCanvas.valid()) return;
+    osg::ref_ptr<PRLabel> item = new PRLabel("", osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
+    if (const TextStyle* style = GlobalSettings::instance ? GlobalSettings::instance->getStyle(_currentStyle) : nullptr)
+        styleTextItem(item.get(), *style);
+    item->setSize(osg::Vec2f(100.f, 50.f));
+    item->setPosition(centredBox());
+    item->setName(kItemName);
+    item->setEventHandler(this);
+    osg::ref_ptr<PRCanvas> canvas = _brandingCanvas;
+    canvas->addWidget(item.get());
+    TextEditDialog dialog;
+    const int result = dialog.show(false);
+    // An empty box could never be removed in this editor: Cancel and an empty text add nothing.
+    if (result != 1 || dialog.getText().empty())
+    {
+        canvas->removeWidget(item.get());
+        return;
+    }
+    item->setText(dialog.getText());
+    item->setSize(osg::Vec2f(item->getTextSize().x() + 20.f, 50.f));
+}
+
+void BrandingManager::addImageItem()
+{
+    if (!_brandingCanvas.valid()) return;
+    osg::ref_ptr<PRWidget> item = new PRWidget(osgNewWidget::WIDGET_BACKGROUND);
+    item->setBgColor(osg::Vec4f(1.f, 1.f, 1.f, 1.f));
+    item->setPosition(centredBox());
+    item->setName(kItemName);
+    item->setEventHandler(this);
+    _brandingCanvas->addWidget(item.get());
+    chooseImageFile(item.get());
+}
