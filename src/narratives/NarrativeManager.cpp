@@ -111,12 +111,12 @@ void NarrativeManager::loadFromModel(osg::Node* modelRoot)
     if (player) player->forgetNarrative();
     _shown = nullptr;
     // Nobody goes on editing a narrative that is no longer listed.
+    returnToList();
     if (OverlayManager* overlays = OverlayManager::instance)
     {
         overlays->finishEditing();
         overlays->hide(false);
     }
-    returnToList();
     if (!listEditor) return;
     listEditor->clearList();
     appendFromModel(modelRoot);
