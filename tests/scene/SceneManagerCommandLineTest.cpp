@@ -1,5 +1,7 @@
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
+#include "common/CaptureService.h"
 #include "scene/SceneManager.h"
+#include "scene/ScreenshotKeyHandler.h"
 
 #include "common/DialogScript.h"
 #include "support/SceneFixtures.h"
@@ -279,5 +281,15 @@ TEST(SceneManagerCommandLineTest, TheStockHandlersStandInOrderWithTheirKeys)
     EXPECT_EQ(lodScale->getKeyEventDecreaseLODScale(), '-');
     EXPECT_EQ(lodScale->getKeyEventIncreaseLODScale(), '+');
 
-    EXPECT_NE(dynamic_cast<osgViewer::ScreenCaptureHandler*>(it++->get()), nullptr);
+    // The screenshot keys ('c', 'C') go through the camera's one capture service instead of the
+    // library's handler, which would replace the camera's final-draw chain.
+    const auto* screenshots = dynamic_cast<ScreenshotKeyHandler*>(it++->get());
+    ASSERT_NE(screenshots, nullptr);
+    osg::ref_ptr<osg::ApplicationUsage> usage = new osg::ApplicationUsage;
+    screenshots->getUsage(*usage);
+    EXPECT_EQ(usage->getKeyboardMouseBindings().count("c"), 1u);
+    EXPECT_EQ(usage->getKeyboardMouseBindings().count("C"), 1u);
+    EXPECT_EQ(CaptureService::instance()->getCamera(), manager.viewer->getCamera());
+    for (; it != handlers.end(); ++it)
+        EXPECT_EQ(dynamic_cast<osgViewer::ScreenCaptureHandler*>(it->get()), nullptr);
 }
