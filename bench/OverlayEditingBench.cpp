@@ -111,6 +111,8 @@ osgViewer::Viewer* frameViewer()
     static osgViewer::Viewer* viewer = [] () -> osgViewer::Viewer* {
         if (!std::getenv("DISPLAY")) return nullptr;
         osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
+        traits->readDISPLAY();
+        traits->setUndefinedScreenDetailsToDefaultScreen();
         traits->width = 1280;
         traits->height = 800;
         traits->pbuffer = true;
