@@ -49,6 +49,33 @@ int channelsOf(GLenum format)
 }
 }
 
+namespace
+{
+// Whole blocks of source pixels per target pixel (a 1280 x 800 frame to 160 x 80): integer sums,
+// several times faster than the weighted taps.
+void averageBlocks(const osg::Image& source, osg::Image& target, int channels)
+{
+    const int bw = source.s() / target.s(), bh = source.t() / target.t();
+    const int width = target.s();
+    const uint32_t area = static_cast<uint32_t>(bw * bh);
+    std::vector<uint32_t> sum(static_cast<std::size_t>(width) * channels);
+    for (int ty = 0; ty < target.t(); ++ty)
+    {
+        std::fill(sum.begin(), sum.end(), 0u);
+        for (int sy = ty * bh; sy < (ty + 1) * bh; ++sy)
+        {
+            const uint8_t* in = source.data(0, sy);
+            uint32_t* out = sum.data();
+            for (int tx = 0; tx < width; ++tx, out += channels)
+                for (int k = 0; k < bw; ++k, in += channels)
+                    for (int c = 0; c < channels; ++c) out[c] += in[c];
+        }
+        uint8_t* row = target.data(0, ty);
+        for (std::size_t i = 0; i < sum.size(); ++i) row[i] = static_cast<uint8_t>((sum[i] + area / 2) / area);
+    }
+}
+}
+
 osg::ref_ptr<osg::Image> scaleImageOpaque(const osg::Image& source, int width, int height)
 {
     const int channels = channelsOf(source.getPixelFormat());
@@ -57,6 +84,19 @@ osg::ref_ptr<osg::Image> scaleImageOpaque(const osg::Image& source, int width, i
         sh < 1 || width < 1 || height < 1)
         return nullptr;
     const bool hasAlpha = channels == 2 || channels == 4;
+
+    osg::ref_ptr<osg::Image> blocks;
+    if (sw % width == 0 && sh % height == 0)
+    {
+        blocks = new osg::Image;
+        blocks->allocateImage(width, height, 1, source.getPixelFormat(), GL_UNSIGNED_BYTE, 1);
+        blocks->setInternalTextureFormat(source.getInternalTextureFormat());
+        averageBlocks(source, *blocks, channels);
+        if (hasAlpha)
+            for (int ty = 0; ty < height; ++ty)
+                for (int tx = 0; tx < width; ++tx) blocks->data(tx, ty)[channels - 1] = 255;
+        return blocks;
+    }
 
     const std::vector<std::vector<Tap>> columns = makeTaps(sw, width);
     const std::vector<std::vector<Tap>> rows = makeTaps(sh, height);

@@ -186,6 +186,15 @@ TEST(ImageScalingTest, AveragesTheCoveredAreaAndMakesAlphaOpaque)
     // Target pixel 80 covers 640.5 .. 648.5: all 200.
     EXPECT_EQ(scaled->data(80, 10)[0], 200);
 
+    // Whole blocks (a 1280 x 800 frame): columns 0..7 of a target pixel, one of them 255.
+    osg::ref_ptr<osg::Image> frame = solidImage(1280, 800, GL_RGBA, 0);
+    for (int y = 0; y < 800; ++y) frame->data(3, y)[1] = 255;
+    osg::ref_ptr<osg::Image> small = scaleImageOpaque(*frame, 160, 80);
+    ASSERT_TRUE(small.valid());
+    EXPECT_EQ(small->data(0, 0)[1], 32); // 255 / 8, rounded
+    EXPECT_EQ(small->data(1, 0)[1], 0);
+    EXPECT_EQ(small->data(0, 0)[3], 255);
+
     osg::ref_ptr<osg::Image> rgb = solidImage(3, 3, GL_RGB, 77);
     osg::ref_ptr<osg::Image> up = scaleImageOpaque(*rgb, 160, 80);
     ASSERT_TRUE(up.valid());
