@@ -41,9 +41,11 @@ std::string startOnBox(E2ESession& session, const std::string& model)
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     if (window.empty()) return "";
     E2EImage canvas;
-    session.waitForCanvas(
-        window, [](const E2EImage& c) { return c.fraction([](const E2EImage::Pixel& p) { return p.b > 180; }) > 0.05; },
-        60.0, canvas);
+    if (!session.waitForCanvas(
+            window,
+            [](const E2EImage& c) { return c.fraction([](const E2EImage::Pixel& p) { return p.b > 180; }) > 0.05; },
+            120.0, canvas, "start"))
+        return "";
     return window;
 }
 } // namespace
@@ -65,12 +67,11 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
     const std::string form = session.waitForWindow("Add a New Resource", 30.0);
     ASSERT_FALSE(form.empty()) << "no resource form";
     ASSERT_TRUE(session.focus(form));
-    // From the path field back to the kinds, on to "ANNOTATION" (which hands the title the focus).
-    ASSERT_TRUE(session.key({"shift+Tab", "Right"}));
-    pause(0.5);
+    // The form's layout: "ANNOTATION" at (162, 20), the title field at (170, 99), "Add New" at (257, 355).
+    ASSERT_TRUE(session.click(form, 162, 20));
+    ASSERT_TRUE(session.click(form, 170, 99));
     ASSERT_TRUE(session.type("Exit"));
-    // Description, authors, licensing, category, then "Add New".
-    ASSERT_TRUE(session.key({"Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+    ASSERT_TRUE(session.click(form, 257, 355));
     const std::string category = session.waitForWindow("Create New Category", 30.0);
     ASSERT_FALSE(category.empty()) << "no category form";
     ASSERT_TRUE(session.focus(category));
@@ -78,8 +79,9 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
     ASSERT_TRUE(session.key({"Return"}));
     ASSERT_TRUE(session.waitForWindowGone("Create New Category", 30.0));
     ASSERT_TRUE(session.focus(form));
-    // Back to the title field, whose Return is the form's OK.
-    ASSERT_TRUE(session.key({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return"}));
+    // Return in the title field is the form's OK.
+    ASSERT_TRUE(session.click(form, 170, 99));
+    ASSERT_TRUE(session.key({"Return"}));
     ASSERT_TRUE(session.waitForWindowGone("Add a New Resource", 30.0)) << "the form stayed open";
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty());
     pause(1.0);
