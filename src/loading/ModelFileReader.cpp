@@ -196,6 +196,23 @@ template <typename Read> bool guardedRead(Read read, std::string& detail)
     return false;
 }
 
+/** Reads the binary stream of the first size bytes of an open file into result.node; false, with
+    the node cleared and a reason (`nothing` when the reader gave none), on any failure. */
+bool readStreamInto(ModelFileReader::Result& result, int fd, std::size_t size, osgDB::Options* options,
+                    const char* nothing)
+{
+    const bool read = guardedRead(
+        [&] {
+            BoundedStreamSerializers::install();
+            result.node = readStreamFile(fd, size, options);
+        },
+        result.detail);
+    if (read && result.node.valid()) return true;
+    result.node = nullptr;
+    if (result.detail.empty()) result.detail = nothing;
+    return false;
+}
+
 std::string defaultProbeExecutable()
 {
     std::vector<char> buffer(4096);
@@ -536,18 +553,7 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
     ClosedOnExit closed{fd};
 
     osg::ref_ptr<osgDB::Options> options = streamOptions(chain, real);
-    const bool read = guardedRead(
-        [&] {
-            BoundedStreamSerializers::install();
-            result.node = readStreamFile(fd, streamSize, options.get());
-        },
-        result.detail);
-    if (!read || !result.node.valid())
-    {
-        result.node = nullptr;
-        if (result.detail.empty()) result.detail = "no model could be read from the file";
-        return result;
-    }
+    if (!readStreamInto(result, fd, streamSize, options.get(), "no model could be read from the file")) return result;
     ReadingOptionsVisitor pages(options.get());
     result.node->accept(pages);
     result.status = READ_OK;
@@ -608,18 +614,7 @@ ModelFileReader::Result ModelFileReader::readAsciiStreamFile(const std::string& 
     if (!runProbe("osgt", false, fd, streamSize, result.detail, &bytes)) return result;
     ClosedOnExit closed{fd};
     osg::ref_ptr<osgDB::Options> options = readingOptions(std::vector<std::string>{realPath(path)});
-    const bool read = guardedRead(
-        [&] {
-            BoundedStreamSerializers::install();
-            result.node = readStreamFile(fd, streamSize, options.get());
-        },
-        result.detail);
-    if (!read || !result.node.valid())
-    {
-        result.node = nullptr;
-        if (result.detail.empty()) result.detail = "nothing could be read from the file";
-        return result;
-    }
+    if (!readStreamInto(result, fd, streamSize, options.get(), "nothing could be read from the file")) return result;
     result.status = READ_OK;
     return result;
 }

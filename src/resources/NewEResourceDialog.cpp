@@ -155,19 +155,12 @@ NewEResourceDialog::NewEResourceDialog(wxWindow* parent, const std::string& titl
 
 bool NewEResourceDialog::run()
 {
-    if (DialogScript* script = DialogScript::active())
-    {
-        DialogScript::Question question;
-        question.kind = "form";
-        question.text = _title;
-        const DialogScript::Answer answer = script->take(question);
-        if (answer.fill) return answer.fill(*this);
-        if (!answer.accept) return false;
-        SetReturnCode(wxID_CANCEL);
+    bool accepted = false;
+    const auto pressOK = [this] {
         wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
         onOK(press);
-        return GetReturnCode() == wxID_OK;
-    }
+    };
+    if (DialogScript::runScriptedForm(*this, _title, pressOK, accepted)) return accepted;
     return ShowModal() == wxID_OK;
 }
 
