@@ -20,6 +20,11 @@
 // The replaced operators pair malloc with free throughout; GCC sees only the inlined halves.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <osg/DisplaySettings>
+
+// As in the program, whose one window makes one graphics context (buffers keep one slot each).
+const bool kOneGraphicsContext = (osg::DisplaySettings::instance()->setMaxNumberOfGraphicsContexts(1), true);
+
 namespace
 {
 std::atomic<unsigned long long> allocations{0};

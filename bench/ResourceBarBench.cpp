@@ -10,6 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <osgViewer/View>
 
+#include <osg/DisplaySettings>
+
+// As in the program, whose one window makes one graphics context (buffers keep one slot each).
+const bool kOneGraphicsContext = (osg::DisplaySettings::instance()->setMaxNumberOfGraphicsContexts(1), true);
+
 namespace
 {
 /** Starts nothing: the bench measures the bar, not the desktop. */

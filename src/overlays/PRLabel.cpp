@@ -8,10 +8,11 @@ PRLabel::PRLabel() : osgNewWidget::Label(0) {}
 
 PRLabel::PRLabel(const std::string& text, int flags) : osgNewWidget::Label(flags)
 {
-    setText(text);
+    // Font and size first: every change of either lays the text out again.
     setFont(kFont);
     setFontSize(kFontSize);
     setTextColor(GlobalSettings::instance->textColor);
+    setText(text);
     if (flags & osgNewWidget::WIDGET_BACKGROUND) setBgColor(GlobalSettings::instance->backgroundColor);
     if (flags & osgNewWidget::WIDGET_BORDER) setBorderColor(GlobalSettings::instance->borderColor);
     setSize(osg::Vec2f(26.0f, 26.0f));

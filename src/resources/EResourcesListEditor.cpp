@@ -894,11 +894,13 @@ void EResourcesListEditor::setUpItem(PRLabel* label, const EResourcesNode& resou
     const osg::Vec4f background = colourOf(colour, selected ? 1.0f : plainAlpha);
     ItemLook& look = _looks[label];
     const bool fresh = look.text.empty() && look.background == osg::Vec4f();
-    const std::string text = wrappedName(resource.getResourceName());
-    if (fresh || look.text != text)
+    // Every hover redraws the whole strip: a name is wrapped again only when it changed.
+    if (fresh || look.name != resource.getResourceName())
     {
+        std::string text = wrappedName(resource.getResourceName());
         if (label->getText() != text) label->setText(text);
-        look.text = text;
+        look.name = resource.getResourceName();
+        look.text = std::move(text);
     }
     label->setEventHandler(this);
     if (fresh || look.hovered != hovered)
@@ -1061,8 +1063,8 @@ void EResourcesListEditor::buildViewStrip()
     if (!viewStrip.valid()) return;
     viewStrip->clear();
     PRCanvas* strip = viewStrip->getStrip();
+    // Every item is placed with the strip's scroll as it is added: the scroll is only remembered.
     const auto keepScroll = [&](osg::Vec2f* remembered) {
-        strip->setScrollOffset(strip->getScrollOffset());
         if (remembered) *remembered = strip->getScrollOffset();
     };
     switch (viewKind)

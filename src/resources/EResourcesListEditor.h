@@ -238,6 +238,7 @@ private:
         where its look changed, and badges are made once. */
     struct ItemLook
     {
+        std::string name; // the resource name that `text` was wrapped from
         std::string text;
         bool hovered = false;
         bool selected = false;

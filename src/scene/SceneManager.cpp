@@ -178,6 +178,11 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     describeUsage(arguments);
 
     osg::DisplaySettings::instance()->setNumMultiSamples(4);
+    // One window, one graphics context. Every buffer object, texture and drawable keeps a slot
+    // for each context it may meet (32 by default, until the first context sets it to 1), and
+    // marking an array changed walks them all: a text laid out marks its arrays once per vertex.
+    // A second context would grow the slots again when it is made.
+    osg::DisplaySettings::instance()->setMaxNumberOfGraphicsContexts(1);
 
     viewer = new BexaViewer(arguments);
     BexaViewer::instance = viewer.get();

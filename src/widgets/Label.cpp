@@ -3,6 +3,9 @@
 #include "common/FontLocator.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace osgNewWidget
 {
@@ -12,24 +15,84 @@ namespace
 
 float roundHalfAway(float v) { return v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f); }
 
+/** What the size of a line of text depends on, as a label sets it up. */
+struct TextMetricsKey
+{
+    osg::ref_ptr<osgText::Font> font; // held, so that a freed font's address is never taken for another
+    float height;
+    float aspect;
+    unsigned int resolutionWidth;
+    unsigned int resolutionHeight;
+    int backdrop;
+    float backdropHorizontal;
+    float backdropVertical;
+    int alignment;
+
+    bool operator<(const TextMetricsKey& o) const
+    {
+        return std::tie(font, height, aspect, resolutionWidth, resolutionHeight, backdrop, backdropHorizontal,
+                        backdropVertical, alignment) < std::tie(o.font, o.height, o.aspect, o.resolutionWidth,
+                                                                o.resolutionHeight, o.backdrop, o.backdropHorizontal,
+                                                                o.backdropVertical, o.alignment);
+    }
+};
+
+/** The size of 90 letters "a" set up like `like`. Laying out that line is most of what a new
+    label cost (bars build hundreds of labels in one font and size), so each set-up is laid out
+    once, on a text of its own, and remembered. */
+osg::Vec2f measuredLineSize(const osgText::Text& like)
+{
+    TextMetricsKey key{const_cast<osgText::Font*>(like.getFont()),
+                       like.getCharacterHeight(),
+                       like.getCharacterAspectRatio(),
+                       like.getFontWidth(),
+                       like.getFontHeight(),
+                       static_cast<int>(like.getBackdropType()),
+                       like.getBackdropHorizontalOffset(),
+                       like.getBackdropVerticalOffset(),
+                       static_cast<int>(like.getAlignment())};
+    static std::mutex mutex;
+    static std::map<TextMetricsKey, osg::Vec2f> sizes;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = sizes.find(key);
+    if (found != sizes.end()) return found->second;
+
+    osg::ref_ptr<osgText::Text> line = new osgText::Text;
+    line->setFont(key.font);
+    line->setCharacterSize(key.height, key.aspect);
+    line->setFontResolution(key.resolutionWidth, key.resolutionHeight);
+    line->setBackdropType(like.getBackdropType());
+    line->setBackdropOffset(key.backdropHorizontal, key.backdropVertical);
+    line->setAlignment(like.getAlignment());
+    line->setText(std::string(90, 'a'), osgText::String::ENCODING_UTF8);
+    const osg::BoundingBox& box = line->getBoundingBox();
+    const osg::Vec2f size =
+        box.valid() ? osg::Vec2f(box.xMax() - box.xMin(), box.yMax() - box.yMin()) : osg::Vec2f(0.0f, 0.0f);
+    sizes.emplace(key, size);
+    return size;
+}
+
 } // namespace
 
-Label::Label(int flags) : Widget(flags) { measure(); }
+Label::Label(int flags) : Widget(flags)
+{
+    setText(std::string());
+    measure();
+}
 
 Label::Label(const Label& other, const osg::CopyOp& copyop)
     : Widget(other, copyop), _text(other._text), _textBaseAlpha(other._textBaseAlpha)
 {
+    if (!_text) setText(std::string());
     measure();
 }
 
 void Label::measure()
 {
-    const std::string kept = getText();
-    setText(std::string(90, 'a'));
-    const osg::Vec2f size = getTextSize();
+    if (!_text) return;
+    const osg::Vec2f size = measuredLineSize(*_text);
     _averageCharWidth = size.x() / 100.0f;
     _charHeight = size.y();
-    setText(kept);
 }
 
 void Label::setText(const std::string& text)

@@ -49,14 +49,18 @@ osg::ref_ptr<osg::Geometry> makeRectangle(const char* name, GLenum mode, float o
     return geometry;
 }
 
+// Every move writes the corners: the array's own type tag answers what a cast across the
+// library boundary would answer by comparing type names.
 osg::Vec3Array* verticesOf(osg::Geometry* geometry)
 {
-    return geometry ? dynamic_cast<osg::Vec3Array*>(geometry->getVertexArray()) : nullptr;
+    osg::Array* array = geometry ? geometry->getVertexArray() : nullptr;
+    return array && array->getType() == osg::Array::Vec3ArrayType ? static_cast<osg::Vec3Array*>(array) : nullptr;
 }
 
 osg::Vec4Array* colorsOf(osg::Geometry* geometry)
 {
-    return geometry ? dynamic_cast<osg::Vec4Array*>(geometry->getColorArray()) : nullptr;
+    osg::Array* array = geometry ? geometry->getColorArray() : nullptr;
+    return array && array->getType() == osg::Array::Vec4ArrayType ? static_cast<osg::Vec4Array*>(array) : nullptr;
 }
 
 // With vertex buffer objects an array that is not marked dirty is never uploaded again.
