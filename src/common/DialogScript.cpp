@@ -1,5 +1,8 @@
 #include "common/DialogScript.h"
 
+#include <wx/defs.h>
+#include <wx/dialog.h>
+
 namespace
 {
 DialogScript* s_active = nullptr;
@@ -63,4 +66,26 @@ void DialogScript::clear()
     _answers.clear();
     _questions.clear();
     _unexpected = 0;
+}
+
+bool DialogScript::runScriptedForm(wxDialog& form, const std::string& title, const std::function<void()>& pressOK,
+                                   bool& accepted)
+{
+    DialogScript* script = active();
+    if (!script) return false;
+    Question question;
+    question.kind = "form";
+    question.text = title;
+    const Answer answer = script->take(question);
+    if (answer.fill)
+        accepted = answer.fill(form);
+    else if (!answer.accept)
+        accepted = false;
+    else
+    {
+        form.SetReturnCode(wxID_CANCEL);
+        pressOK();
+        accepted = form.GetReturnCode() == wxID_OK;
+    }
+    return true;
 }

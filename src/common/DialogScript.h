@@ -49,6 +49,12 @@ public:
     /** Takes the next answer for a question; an unexpected question gets a refusal and is
         counted in `unexpected`. */
     Answer take(const Question& question);
+    /** Runs a form titled `title` by the script when one is installed: the answer's fill, or for
+        an accepting answer without one `pressOK` (the form's own OK handler, which may refuse and
+        keep the form open), and then whether the form ended with OK. False when no script is
+        installed: the caller shows the form. */
+    static bool runScriptedForm(wxDialog& form, const std::string& title, const std::function<void()>& pressOK,
+                                bool& accepted);
     /** Records a question that needs no answer (progress windows). */
     void record(const Question& question);
 

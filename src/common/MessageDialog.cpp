@@ -7,14 +7,14 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-bool MessageDialog::show(const std::string& text, MessageKind kind)
+bool MessageDialog::show(const std::string& text, MessageKind kind, wxWindow* parent)
 {
     if (DialogScript* script = DialogScript::active())
         return script->take({"message", text, static_cast<int>(kind)}).accept;
 
     const long style = (kind == MESSAGE_YES_NO ? wxYES_NO : wxOK) | wxCENTRE;
-    wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxGetTranslation(toWx(text)),
-                           wxGetTranslation(wxString("Peram message")), style);
+    if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
+    wxMessageDialog dialog(parent, wxGetTranslation(toWx(text)), wxGetTranslation(wxString("Peram message")), style);
     const int answer = dialog.ShowModal();
     return answer == wxID_OK || answer == wxID_YES;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+class wxWindow;
+
 enum MessageKind
 {
     MESSAGE_OK = 0,
@@ -13,6 +15,7 @@ class MessageDialog
 public:
     virtual ~MessageDialog() = default;
 
-    /** Shows the text modally; true when the answer was OK or Yes. */
-    bool show(const std::string& text, MessageKind kind);
+    /** Shows the text modally over `parent` (the application's top window when null); true when
+        the answer was OK or Yes. */
+    bool show(const std::string& text, MessageKind kind, wxWindow* parent = nullptr);
 };

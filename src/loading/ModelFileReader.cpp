@@ -196,6 +196,23 @@ template <typename Read> bool guardedRead(Read read, std::string& detail)
     return false;
 }
 
+/** Reads the binary stream of the first size bytes of an open file into result.node; false, with
+    the node cleared and a reason (`nothing` when the reader gave none), on any failure. */
+bool readStreamInto(ModelFileReader::Result& result, int fd, std::size_t size, osgDB::Options* options,
+                    const char* nothing)
+{
+    const bool read = guardedRead(
+        [&] {
+            BoundedStreamSerializers::install();
+            result.node = readStreamFile(fd, size, options);
+        },
+        result.detail);
+    if (read && result.node.valid()) return true;
+    result.node = nullptr;
+    if (result.detail.empty()) result.detail = nothing;
+    return false;
+}
+
 std::string defaultProbeExecutable()
 {
     std::vector<char> buffer(4096);
@@ -257,7 +274,8 @@ std::vector<std::string> probeEnvironment()
     (at most maxStreamBytes) into an anonymous file, so that the stream is read from there as a file
     is, in windows, and never held twice; answer is then that file's descriptor (close it) and
     answerSize its length. With imageBytes, path is the image format's extension and the image file's
-    bytes are handed to the probe on its standard input. */
+    bytes are handed to the probe on its standard input; `image` false then means that the bytes are
+    an ASCII scene stream (path "osgt"). */
 bool runProbe(const std::string& path, bool image, int& answer, std::size_t& answerSize, std::string& detail,
               const std::string* imageBytes = nullptr)
 {
@@ -284,7 +302,7 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
     argv.push_back(const_cast<char*>("--output"));
     argv.push_back(const_cast<char*>(outputArg.c_str()));
     if (imageBytes)
-        argv.push_back(const_cast<char*>("--image-bytes"));
+        argv.push_back(const_cast<char*>(image ? "--image-bytes" : "--stream-bytes"));
     else
     {
         if (image) argv.push_back(const_cast<char*>("--image"));
@@ -535,18 +553,7 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
     ClosedOnExit closed{fd};
 
     osg::ref_ptr<osgDB::Options> options = streamOptions(chain, real);
-    const bool read = guardedRead(
-        [&] {
-            BoundedStreamSerializers::install();
-            result.node = readStreamFile(fd, streamSize, options.get());
-        },
-        result.detail);
-    if (!read || !result.node.valid())
-    {
-        result.node = nullptr;
-        if (result.detail.empty()) result.detail = "no model could be read from the file";
-        return result;
-    }
+    if (!readStreamInto(result, fd, streamSize, options.get(), "no model could be read from the file")) return result;
     ReadingOptionsVisitor pages(options.get());
     result.node->accept(pages);
     result.status = READ_OK;
@@ -584,6 +591,33 @@ ModelFileReader::Result ModelFileReader::readPeramBytes(std::string data)
 }
 
 ModelFileReader::Result ModelFileReader::readWithPlugins(const std::string& path) { return read(path); }
+
+ModelFileReader::Result ModelFileReader::readAsciiStreamFile(const std::string& path)
+{
+    LoadingDoor::install();
+    EmbeddedImageReader::install();
+    Result result;
+    unsigned long long size = 0;
+    const int check = ReadableFile::openRegular(path, size, result.detail);
+    if (check < 0)
+    {
+        result.status = OPEN_FAILED;
+        return result;
+    }
+    ::close(check);
+    std::string bytes;
+    if (!ReadableFile::readAll(path, maxStreamBytes(), bytes, result.detail)) return result;
+    // The library's ASCII reader is not safe on damaged text: it runs in the probe, which hands
+    // back the binary stream that the bounded reader and the scene check take as for any model.
+    int fd = -1;
+    std::size_t streamSize = 0;
+    if (!runProbe("osgt", false, fd, streamSize, result.detail, &bytes)) return result;
+    ClosedOnExit closed{fd};
+    osg::ref_ptr<osgDB::Options> options = readingOptions(std::vector<std::string>{realPath(path)});
+    if (!readStreamInto(result, fd, streamSize, options.get(), "nothing could be read from the file")) return result;
+    result.status = READ_OK;
+    return result;
+}
 
 namespace
 {

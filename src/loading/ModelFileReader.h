@@ -55,6 +55,9 @@ public:
     static Result readPeram(const std::string& path);
     /** Reads the program's own format from bytes already in memory, as readPeram reads a file. */
     static Result readPeramBytes(std::string data);
+    /** Reads a file that holds the library's ASCII scene stream whatever its name (resource files)
+        through the probe, as a model is read; OPEN_FAILED when it is no readable regular file. */
+    static Result readAsciiStreamFile(const std::string& path);
     /** Reads any other format through the probe. */
     static Result readWithPlugins(const std::string& path);
     /** Reads a texture image through the probe. */

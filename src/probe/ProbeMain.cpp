@@ -161,8 +161,7 @@ osg::ref_ptr<osg::Node> readImageAsScene(const std::string& path)
     return imageAsScene(osgDB::readRefImageFile(path, osgDB::Registry::instance()->getOptions()));
 }
 
-/** Decodes the image file whose bytes come on standard input with the plug-in of its format. */
-osg::ref_ptr<osg::Node> readImageBytesAsScene(const std::string& extension)
+std::string readStandardInput()
 {
     std::string bytes;
     char buffer[1 << 16];
@@ -173,6 +172,23 @@ osg::ref_ptr<osg::Node> readImageBytesAsScene(const std::string& extension)
         if (got <= 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
+    return bytes;
+}
+
+/** Reads the ASCII scene stream whose bytes come on standard input. */
+osg::ref_ptr<osg::Node> readAsciiStreamAsScene()
+{
+    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("osgt");
+    if (!reader) return nullptr;
+    std::istringstream stream(readStandardInput());
+    osgDB::ReaderWriter::ReadResult result = reader->readNode(stream, osgDB::Registry::instance()->getOptions());
+    return result.validNode() ? result.takeNode() : nullptr;
+}
+
+/** Decodes the image file whose bytes come on standard input with the plug-in of its format. */
+osg::ref_ptr<osg::Node> readImageBytesAsScene(const std::string& extension)
+{
+    const std::string bytes = readStandardInput();
     osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
     if (!reader) return nullptr;
     std::istringstream stream(bytes);
@@ -220,6 +236,7 @@ int main(int argc, char** argv)
     bool image = false;
     const char* path = nullptr;
     const char* imageBytes = nullptr;
+    const char* streamBytes = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--memory") == 0 && i + 1 < argc && parseNumber(argv[i + 1], memory))
@@ -232,6 +249,8 @@ int main(int argc, char** argv)
             image = true;
         else if (std::strcmp(argv[i], "--image-bytes") == 0 && i + 1 < argc)
             imageBytes = argv[++i];
+        else if (std::strcmp(argv[i], "--stream-bytes") == 0 && i + 1 < argc)
+            streamBytes = argv[++i];
         else if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
         {
             path = argv[i + 1];
@@ -240,7 +259,7 @@ int main(int argc, char** argv)
         else
             return 2;
     }
-    if (!path && !imageBytes) return 2;
+    if (!path && !imageBytes && !streamBytes) return 2;
 
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
@@ -259,8 +278,10 @@ int main(int argc, char** argv)
 
     unsigned long long size = 0;
     std::string reason;
-    if (imageBytes ? !ReadableFile::admitsExtension(osgDB::convertToLowerCase(imageBytes), ReadableFile::IMAGE)
-                   : !ReadableFile::check(path, image ? ReadableFile::IMAGE : ReadableFile::MODEL, size, reason))
+    // Streams come on standard input only as the ASCII scene stream, read by its own reader.
+    if (streamBytes  ? std::strcmp(streamBytes, "osgt") != 0
+        : imageBytes ? !ReadableFile::admitsExtension(osgDB::convertToLowerCase(imageBytes), ReadableFile::IMAGE)
+                     : !ReadableFile::check(path, image ? ReadableFile::IMAGE : ReadableFile::MODEL, size, reason))
         ::_exit(15);
 
     std::set_new_handler(onOutOfMemory);
@@ -268,9 +289,10 @@ int main(int argc, char** argv)
     try
     {
         BoundedStreamSerializers::install();
-        osg::ref_ptr<osg::Node> node = imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
-                                       : image    ? readImageAsScene(path)
-                                                  : osgDB::readRefNodeFile(path, registry->getOptions());
+        osg::ref_ptr<osg::Node> node = streamBytes  ? readAsciiStreamAsScene()
+                                       : imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
+                                       : image      ? readImageAsScene(path)
+                                                    : osgDB::readRefNodeFile(path, registry->getOptions());
         if (s_memoryRanOut)
             status = 11;
         else if (node.valid())

@@ -54,3 +54,16 @@ void EResourcesCategoryList::setCurrentCategory(const erCategory& category)
     for (const osg::ref_ptr<EResourcesNode>& resource : lists[selectedGroup]->resources)
         resource->setCategory(category);
 }
+
+bool EResourcesCategoryList::editCurrentCategory(const std::function<bool(erCategory&)>& ask)
+{
+    if (!isGroup(selectedGroup) || !ask) return false;
+    erCategory category = categories[selectedGroup];
+    const int group = selectedGroup;
+    if (!ask(category)) return false;
+    // The dialog is modal, but frames run under it: act on the group that was asked about.
+    if (!isGroup(group)) return false;
+    selectedGroup = group;
+    setCurrentCategory(category);
+    return true;
+}

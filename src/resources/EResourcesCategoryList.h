@@ -4,6 +4,7 @@
 
 #include <osg/ref_ptr>
 
+#include <functional>
 #include <vector>
 
 /** The resources grouped by category name, groups in the order of their first resource; a group
@@ -21,8 +22,12 @@ public:
     bool isGroup(int group) const { return group >= 0 && static_cast<std::size_t>(group) < categories.size(); }
     /** The category of selectedGroup; the default category when no valid group is selected. */
     erCategory currentCategory() const;
-    /** Renames and recolours the selected group and every resource in it. */
+    /** Renames and recolours the selected group and every resource in it; nothing when no valid
+        group is selected. */
     void setCurrentCategory(const erCategory& category);
+    /** Asks for the current category's new name and colour (`ask` gets it filled and returns
+        false on Cancel) and sets it; false, and nothing asked, when no valid group is selected. */
+    bool editCurrentCategory(const std::function<bool(erCategory&)>& ask);
 
     bool expanded = false;
     std::vector<erCategory> categories;

@@ -1,5 +1,6 @@
 #pragma once
 #include "overlays/PRLabel.h"
+#include "resources/EResourceFormValues.h"
 #include "resources/EResourcesNode.h"
 
 #include <osg/Node>
@@ -45,6 +46,17 @@ public:
     bool empty() const { return resources.empty(); }
     /** The index of a label of this list, or -1. */
     int indexOfLabel(const osgNewWidget::Widget* widget) const;
+    /** The index of that very resource object, or -1. */
+    int indexOfResource(const EResourcesNode* resource) const;
+
+    /** Appends a resource made from the form's values, with `view` as its desired view and a label
+        showing its type string. */
+    EResourcesNode* addResource(const EResourceFormValues& values, const osg::Matrixd& view);
+    /** The resource at selectedIndex takes the form's values and its label the type string; null
+        (and nothing changed) when selectedIndex names no entry. */
+    EResourcesNode* editResource(const EResourceFormValues& values);
+    /** Erases entry i with its label; the other entries keep their order. */
+    void erase(std::size_t index);
 
     int selectedIndex = -1;
     int hoverIndex = -1;

@@ -3,7 +3,18 @@
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "overlays/TextWrapping.h"
 #include "resources/AdjustRatioDialog.h"
+#include "common/AtomicFileWriter.h"
+#include "common/FileNameHelpers.h"
+#include "common/GenericFileDialog.h"
+#include "common/MessageDialog.h"
+#include "common/StreamWriting.h"
+#include "loading/ModelFileReader.h"
+#include "resources/ERExportOptionDialog.h"
 #include "resources/EResourcesInfoCard.h"
+#include "resources/NewCategoryDialog.h"
+#include "resources/NewEResourceDialog.h"
+#include "resources/EResourcesSearch.h"
+#include "resources/SearchDialog.h"
 #include "resources/ResourceOpener.h"
 #include "settings/GlobalSettings.h"
 #include "widgets/Canvas.h"
@@ -13,6 +24,7 @@
 #include <osgViewer/View>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using osgNewWidget::Widget;
 using osgNewWidget::WidgetAnimator;
@@ -22,6 +34,8 @@ namespace
 {
 const char* const kSearchPrompt = "Click to Input for Search";
 const int kLabelFlags = osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER;
+const osg::Vec4f kFilterOnColour(0.0f, 0.5f, 0.0f, 0.5f);
+const osg::Vec4f kFilterOffColour(0.7f, 0.2f, 0.2f, 0.5f);
 
 osg::ref_ptr<PRLabel> makeLabel(const std::string& text, osgNewWidget::Canvas* parent,
                                 osgNewWidget::IWidgetEventHandler* handler)
@@ -113,7 +127,7 @@ void EResourcesListEditor::init()
     editButton = makeLabel("Edit", barCanvas.get(), this);
     showAllButton = makeLabel("Show All", barCanvas.get(), this);
     filterButton = makeLabel("Filter", barCanvas.get(), this);
-    filterButton->setBgColor(osg::Vec4f(0.7f, 0.2f, 0.2f, 0.5f));
+    filterButton->setBgColor(kFilterOffColour);
     filterOffButton = makeLabel("X", barCanvas.get(), this);
     ratioHandle = makeLabel("", barCanvas.get(), this);
     ratioHandle->setBorderColor(osg::Vec4f(1, 1, 1, 0));
@@ -137,15 +151,31 @@ void EResourcesListEditor::init()
     lockedLabel->hide();
     lockedLabel2 = makeLabel("Locked", barCanvas.get(), nullptr);
     lockedLabel2->hide();
+    filter.init(barCanvas.get(), [this] { applyFilter(); });
 
-    layoutBar();
     refreshLists();
     viewKind = BY_CATEGORY;
     resetViewButtons();
     categoryViewButton->setBgColor(GlobalSettings::instance->highlightColor);
 }
 
+void EResourcesListEditor::rebuildFilterOptions()
+{
+    filter.layoutOptions(windowWidth());
+    filter.rebuildOptions(titleList.letters, categoryList.categories, typeList.types);
+}
+
 void EResourcesListEditor::layoutBar()
+{
+    if (!barCanvas.valid()) return;
+    // Every rebuild of the options is followed by filtering: the strips show what the (now all
+    // off) options say, never what the options before them said.
+    rebuildFilterOptions();
+    filterLists();
+    placeBar();
+}
+
+void EResourcesListEditor::placeBar()
 {
     if (!barCanvas.valid()) return;
     const float W = windowWidth();
@@ -220,7 +250,7 @@ float EResourcesListEditor::getBarHeight() const
     {
     case CLOSED_PAGE1:
     case CLOSED_PAGE2: return 0.0f;
-    case RAISED: return barHeight() + 110.0f;
+    case RAISED: return barHeight() + filter.panelHeight() - 20.0f;
     default: return barHeight();
     }
 }
@@ -461,10 +491,19 @@ bool EResourcesListEditor::onBarPress(Widget* widget)
     else if (widget == filterButton.get())
         pressFilter();
     else if (widget == filterOffButton.get())
-    {
         layoutBar();
-        refreshLists();
-    }
+    else if (widget == searchButton.get())
+        pressSearchButton();
+    else if (widget == searchField.get())
+        pressSearchField();
+    else if (widget == searchCancel.get())
+        pressSearchCancel();
+    else if (widget == addButton.get() || widget == addButton2.get())
+        pressEditing(static_cast<PRLabel*>(widget), &EResourcesListEditor::addNewResource);
+    else if (widget == editButton.get() || widget == editButton2.get())
+        pressEditing(static_cast<PRLabel*>(widget), &EResourcesListEditor::editSelected);
+    else if (widget == removeButton.get() || widget == removeButton2.get())
+        pressEditing(static_cast<PRLabel*>(widget), &EResourcesListEditor::removeSelected);
     else
     {
         struct ViewButton
@@ -489,7 +528,6 @@ bool EResourcesListEditor::onBarPress(Widget* widget)
             buildViewStrip();
             return true;
         }
-        // The editing buttons and the search act with the authoring of resources.
         return false;
     }
     return true;
@@ -629,8 +667,8 @@ void EResourcesListEditor::showTooltip(Widget* widget)
                                     : "Left-Click to edit the selected embedded resource"},
         {backButton.get(), "Left-Click to return to show embedded resources in current view"},
         {showAllButton.get(), "Left-Click to manage all the embedded resources"},
-        // The filter passes everything until its options exist: it is off.
-        {filterButton.get(), "Filter Off, Click to select filters"},
+        {filterButton.get(),
+         filter.isOn() ? "Filter On, Click to change filters" : "Filter Off, Click to select filters"},
         {titleViewButton.get(), "Sorted by title"},
         {categoryViewButton.get(), "Sorted by different categories"},
         {typeViewButton.get(), "Sorted by diffrent file types"},
@@ -738,7 +776,6 @@ void EResourcesListEditor::setMasterList(EResourcesList* list, bool locked)
     _editingLocked = locked;
     setEditingShown(!locked);
     refreshLists();
-    layoutBar();
 }
 
 void EResourcesListEditor::setEditingShown(bool shown)
@@ -769,24 +806,86 @@ void EResourcesListEditor::splitByZone(EResourcesList* target, const EResourcesL
 
 void EResourcesListEditor::refreshLists()
 {
-    // The filter passes everything until its options exist.
-    filteredList->clear();
-    for (std::size_t i = 0; i < masterList->resources.size(); ++i)
-        filteredList->push(masterList->resources[i].get(), new PRLabel(masterList->labels[i]->getText(), kLabelFlags));
     splitByZone(allLocalList.get(), masterList.get(), 1);
     splitByZone(allGlobalList.get(), masterList.get(), 0);
     categoryList.build(masterList.get());
     titleList.build(masterList.get());
     typeList.build(masterList.get());
-    splitByZone(localList.get(), filteredList.get(), 1);
-    splitByZone(globalList.get(), filteredList.get(), 0);
-    searchList->clear();
+    // New groups make new options; a new row of them makes the panel, and so the bar, taller.
+    rebuildFilterOptions();
+    filterLists();
+    runSearch();
     _looks.clear();
     _badges.clear();
+    placeBar();
+}
+
+void EResourcesListEditor::filterLists()
+{
+    filter.apply(*masterList, *filteredList);
+    splitByZone(localList.get(), filteredList.get(), 1);
+    splitByZone(globalList.get(), filteredList.get(), 0);
     _localDrawn.clear();
     _globalDrawn.clear();
+}
+
+void EResourcesListEditor::applyFilter()
+{
+    filterLists();
     activationPass(false);
+}
+
+void EResourcesListEditor::runSearch()
+{
+    searchList->clear();
+    const std::string text = searchField.valid() ? searchField->getText() : std::string();
+    if (text == kSearchPrompt) return;
+    for (std::size_t index : eresourcessearch::rank(*masterList, text))
+        searchList->push(masterList->resources[index].get(),
+                         new PRLabel(masterList->labels[index]->getText(), kLabelFlags));
+}
+
+void EResourcesListEditor::runSearchDialog()
+{
+    std::string text;
+    const bool accepted = _askSearch ? _askSearch(text) : SearchDialog::ask(text);
+    if (!accepted) return;
+    searchField->setText(text);
+    resetViewButtons();
+    searchButton->setBgColor(GlobalSettings::instance->highlightColor);
+    runSearch();
+}
+
+void EResourcesListEditor::pressSearchButton()
+{
+    categoryList.expanded = titleList.expanded = typeList.expanded = false;
+    viewKind = SEARCH;
+    resetViewButtons();
+    searchButton->setBgColor(GlobalSettings::instance->highlightColor);
     buildViewStrip();
+}
+
+void EResourcesListEditor::pressSearchField()
+{
+    searchField->setBgColor(GlobalSettings::instance->highlightColor);
+    runSearchDialog();
+    // The dialog may have run frames: the bar is still there (it is held by the view), so the
+    // search view is shown whatever the answer was.
+    categoryList.expanded = titleList.expanded = typeList.expanded = false;
+    viewKind = SEARCH;
+    resetViewButtons();
+    searchButton->setBgColor(GlobalSettings::instance->highlightColor);
+    searchField->setBgColor(GlobalSettings::instance->backgroundColor);
+    buildViewStrip();
+}
+
+void EResourcesListEditor::pressSearchCancel()
+{
+    searchCancel->setBgColor(GlobalSettings::instance->highlightColor);
+    searchField->setText(kSearchPrompt);
+    runSearch();
+    searchCancel->setBgColor(GlobalSettings::instance->backgroundColor);
+    searchButton->setBgColor(GlobalSettings::instance->backgroundColor);
 }
 
 void EResourcesListEditor::setUpItem(PRLabel* label, const EResourcesNode& resource, bool hovered, bool selected,
@@ -890,7 +989,7 @@ osg::Vec3f EResourcesListEditor::viewerPosition() const
 void EResourcesListEditor::activationPass(bool measure)
 {
     if (!localStrip.valid()) return;
-    filterButton->setBgColor(osg::Vec4f(0.7f, 0.2f, 0.2f, 0.5f));
+    filterButton->setBgColor(filter.isOn() ? kFilterOnColour : kFilterOffColour);
     const osg::Vec3f viewer = viewerPosition();
 
     // Held for the pass: opening may show a modal message, and the list must outlive it.
@@ -1101,4 +1200,216 @@ void EResourcesListEditor::onDoubleClick(Widget* widget)
     EResourcesList* list = listOfSource(hoverSource);
     if (!list || list->indexOfLabel(widget) < 0) return;
     openResource();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding, editing and deleting
+
+void EResourcesListEditor::pressEditing(PRLabel* button, void (EResourcesListEditor::*operation)())
+{
+    // Held: the operation shows modal dialogs, under which frames run.
+    osg::ref_ptr<EResourcesListEditor> keep = this;
+    osg::ref_ptr<PRLabel> pressed = button;
+    pressed->setBgColor(GlobalSettings::instance->highlightColor);
+    (this->*operation)();
+    pressed->setBgColor(GlobalSettings::instance->backgroundColor);
+}
+
+osg::Matrixd EResourcesListEditor::currentViewMatrix() const
+{
+    if (_viewMatrixSource) return _viewMatrixSource();
+    // The view's manipulator is the narrative camera while a narrative plays.
+    osgViewer::View* view = WidgetManager::instance()->getView();
+    osgGA::CameraManipulator* manipulator = view ? view->getCameraManipulator() : nullptr;
+    return manipulator ? manipulator->getMatrix() : osg::Matrixd();
+}
+
+bool EResourcesListEditor::askResourceForm(const std::string& title, bool fill, EResourceFormValues& values)
+{
+    // The form works on its own copy of the categories: "Add New" never lengthens the view's list.
+    const std::vector<erCategory> offered = categoryList.categories;
+    if (_resourceForm) return _resourceForm(title, offered, fill, values);
+    return NewEResourceDialog::ask(title, offered, fill, values);
+}
+
+EResourcesListEditor::Selection EResourcesListEditor::currentSelection()
+{
+    Selection selection;
+    switch (selectionSource)
+    {
+    case BY_TITLE:
+        if (!titleList.expanded) return selection;
+        break;
+    case BY_TYPE:
+        if (!typeList.expanded) return selection;
+        break;
+    case BY_CATEGORY:
+        if (!categoryList.expanded)
+        {
+            // A group index kept from before the list changed may name no category any more.
+            selection.category = categoryList.isGroup(categoryList.selectedGroup);
+            return selection;
+        }
+        break;
+    default: break;
+    }
+    EResourcesList* list = listOfSource(selectionSource);
+    EResourcesNode* resource = list ? list->selectedResource() : nullptr;
+    // Every list shares the master list's objects; one that is not there (any more) is no selection.
+    if (resource && masterList->indexOfResource(resource) >= 0) selection.resource = resource;
+    return selection;
+}
+
+void EResourcesListEditor::addNewResource()
+{
+    EResourceFormValues values;
+    if (!askResourceForm("Add a New Resource", false, values)) return;
+    osg::ref_ptr<EResourcesList> master = masterList;
+    osg::ref_ptr<EResourcesNode> added = master->addResource(values, currentViewMatrix());
+    EResourcesInfoCard::instance()->showCollapsed(added.get());
+    refreshLists();
+}
+
+void EResourcesListEditor::editSelected()
+{
+    const Selection selection = currentSelection();
+    if (selection.category)
+    {
+        categoryList.editCurrentCategory([this](erCategory& category) {
+            return _categoryForm ? _categoryForm(category) : NewCategoryDialog::askEdit(category);
+        });
+        return;
+    }
+    if (!selection.resource.valid()) return;
+    EResourcesNode& resource = *selection.resource;
+    EResourceFormValues values;
+    values.name = resource.getResourceName();
+    values.path = resource.getResourcePath();
+    values.description = resource.getResourceDiscription();
+    values.author = resource.getAuthor();
+    values.copyRight = resource.getCopyRight();
+    values.category = resource.getCategory();
+    values.global = resource.getGlobal();
+    values.localRange = resource.getLocalRange();
+    values.reposition = resource.getReposition();
+    values.autoLaunch = resource.getAutoLaunch();
+    values.erType = resource.getErType();
+    if (!askResourceForm("Edit the Resource", true, values)) return;
+
+    // By identity: a resource equal to another one but for its author or view is still itself.
+    osg::ref_ptr<EResourcesList> master = masterList;
+    const int index = master->indexOfResource(&resource);
+    if (index < 0) return;
+    master->selectedIndex = index;
+    master->editResource(values);
+    if (MessageDialog().show("Reset the Desired View for the Resource?", MESSAGE_YES_NO))
+        resource.setViewMatrix(currentViewMatrix());
+    EResourcesInfoCard::instance()->showCollapsed(&resource);
+    refreshLists();
+}
+
+void EResourcesListEditor::removeSelected()
+{
+    const Selection selection = currentSelection();
+    osg::ref_ptr<EResourcesList> master = masterList;
+    if (selection.category)
+    {
+        const erCategory category = categoryList.currentCategory();
+        if (!MessageDialog().show("Delete the Whole Category?", MESSAGE_YES_NO)) return;
+        // Name and colour: a resource of that name in another colour stays.
+        for (std::size_t i = master->size(); i-- > 0;)
+            if (master->resources[i]->getCategory() == category) master->erase(i);
+    }
+    else if (selection.resource.valid())
+    {
+        if (!MessageDialog().show("Delete the Resource?", MESSAGE_YES_NO)) return;
+        const int index = master->indexOfResource(selection.resource.get());
+        if (index < 0) return;
+        master->erase(static_cast<std::size_t>(index));
+    }
+    else
+        return;
+    refreshLists();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resource files
+
+namespace
+{
+const char* const kResourceWildcard = "Embedded Resources files (*.ere)|*.ere|All files (*.*)|*.*";
+
+void tell(const std::string& text) { MessageDialog().show(text, MESSAGE_OK); }
+
+bool isExistingFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+} // namespace
+
+void EResourcesListEditor::exportResources()
+{
+    if (masterList->empty())
+    {
+        tell("Empty List, Aborting Save");
+        return;
+    }
+    GenericFileDialog dialog;
+    dialog.create(kResourceWildcard, FILE_DIALOG_SAVE);
+    if (!dialog.show()) return;
+    saveResourceFile(ensureExtension(dialog.path, "ere"));
+}
+
+bool EResourcesListEditor::importResources()
+{
+    GenericFileDialog dialog;
+    dialog.create(kResourceWildcard, FILE_DIALOG_LOAD);
+    if (!dialog.show()) return false;
+    // The dialog returns existing files: the extension is added only to a name that names none, so
+    // that the chosen file "resources" is the one read, not "resources.ere".
+    const std::string path = isExistingFile(dialog.path) ? dialog.path : ensureExtension(dialog.path, "ere");
+    return loadResourceFile(path);
+}
+
+bool EResourcesListEditor::saveResourceFile(const std::string& path)
+{
+    // Held: the question is modal and frames run under it.
+    osg::ref_ptr<EResourcesList> list = masterList;
+    AtomicFileWriter file(path);
+    if (!file.create())
+    {
+        tell("Error opening file " + path + " for write.");
+        return false;
+    }
+    if (!list->getLock() && ERExportOptionDialog::ask()) list->setLock(true);
+    if (!writeNodeStream(*list, file.stream(), true) || !file.commit())
+    {
+        tell("Error saving embedded resources: " + path);
+        return false;
+    }
+    return true;
+}
+
+bool EResourcesListEditor::loadResourceFile(const std::string& path)
+{
+    const ModelFileReader::Result result = ModelFileReader::readAsciiStreamFile(path);
+    if (result.status == ModelFileReader::OPEN_FAILED)
+    {
+        tell("Error opening file " + path + " for read.");
+        return false;
+    }
+    osg::ref_ptr<EResourcesList> list = dynamic_cast<EResourcesList*>(result.node.get());
+    if (result.status != ModelFileReader::READ_OK || !list.valid())
+    {
+        if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
+        tell("Error loading embedded resources: " + path);
+        return false;
+    }
+    list->selectedIndex = -1;
+    list->hoverIndex = -1;
+    // Emptied in place: wherever the old list is still held, it no longer carries the resources.
+    masterList->clear();
+    setMasterList(list.get(), list->getLock());
+    return true;
 }

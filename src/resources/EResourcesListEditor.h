@@ -3,6 +3,7 @@
 #include "overlays/PRLabel.h"
 #include "overlays/PRMulti.h"
 #include "resources/EResourcesCategoryList.h"
+#include "resources/EResourcesFilter.h"
 #include "resources/EResourcesList.h"
 #include "resources/EResourcesTitleList.h"
 #include "resources/EResourcesTransitioner.h"
@@ -69,8 +70,16 @@ public:
     void clearSelection();
     void showTooltip(osgNewWidget::Widget* widget);
     void resetViewButtons();
+    /** Makes the filter options anew (all off), filters and places every widget of the bar. */
     void layoutBar();
+    /** Rebuilds every list and view from the master list; the filter starts again all off. */
     void refreshLists();
+    /** Filters the master list into the strips of page 1 and draws them. */
+    void applyFilter();
+    /** Fills the search results for the text of the search field. */
+    void runSearch();
+    /** Asks for a search text and runs the search; Cancel changes nothing. */
+    void runSearchDialog();
     void buildViewStrip();
     /** The proximity pass of a frame: who enters and leaves at the camera's place, then the strips
         of page 1. With `measure` false (a refresh of the lists, a layout) only the strips are drawn
@@ -78,6 +87,23 @@ public:
     void activationPass(bool measure = true);
     void openResource();
     void onDoubleClick(osgNewWidget::Widget* widget);
+    /** "+": asks for a new resource in the resource form and appends it with the camera's view. */
+    void addNewResource();
+    /** "Edit" and "E": edits the selected resource, or the current category in the category view. */
+    void editSelected();
+    /** "-": deletes the selected resource, or the current category with all its resources. */
+    void removeSelected();
+    /** "&Export Embedded Resource...": asks for a file and writes the master list to it. */
+    void exportResources();
+    /** "&Import Embedded Resource...": asks for a resource file; true when its list is now the
+        master list. */
+    bool importResources();
+    /** Writes the master list as an ASCII resource file, atomically, after asking whether to lock
+        it (an unlocked list only); false (with the message shown) on failure. */
+    bool saveResourceFile(const std::string& path);
+    /** Reads a resource file; its list becomes the master list (the previous one emptied in place).
+        False, with the message shown and nothing changed, when it is no readable resource file. */
+    bool loadResourceFile(const std::string& path);
     /** Runs the strip-ratio dialog. */
     void adjustRatio();
 
@@ -103,6 +129,18 @@ public:
     void setViewerPosition(std::function<osg::Vec3f()> position) { _viewerPosition = std::move(position); }
     /** Moves the branding overlay's bottom items up (positive) or down; none until branding exists. */
     void setBrandingSlide(std::function<void(float)> slide) { _brandingSlide = std::move(slide); }
+    /** The resource form: the title, the categories it offers, whether `values` fill it (edit);
+        false on Cancel, otherwise `values` hold what was entered. */
+    typedef std::function<bool(const std::string&, const std::vector<erCategory>&, bool, EResourceFormValues&)>
+        ResourceForm;
+    /** The resource form; the toolkit's form unless a test says otherwise. */
+    void setResourceForm(ResourceForm form) { _resourceForm = std::move(form); }
+    /** The category form for an edit ("Edit Catergory"); false on Cancel. */
+    void setCategoryForm(std::function<bool(erCategory&)> form) { _categoryForm = std::move(form); }
+    /** The view a new resource takes; the view's camera manipulator unless a test says otherwise. */
+    void setViewMatrixSource(std::function<osg::Matrixd()> source) { _viewMatrixSource = std::move(source); }
+    /** Asks a search text; false on Cancel. The search dialog unless a test says otherwise. */
+    void setSearchQuestion(std::function<bool(std::string&)> ask) { _askSearch = std::move(ask); }
     /** Asks the strip ratio (0 to 10); false on Cancel. The dialog unless a test says otherwise. */
     void setRatioQuestion(std::function<bool(int&)> ask) { _askRatio = std::move(ask); }
 
@@ -134,8 +172,9 @@ public:
     EResourcesCategoryList categoryList;
     EResourcesTitleList titleList;
     EResourcesTypeList typeList;
+    EResourcesFilter filter;
 
-    /** The filter panel's height below the visible bar. */
+    /** The filter panel's height below the visible bar while every option row fits on one line. */
     static constexpr float kFilterHeight = 130.0f;
 
 protected:
@@ -144,7 +183,27 @@ protected:
 private:
     float windowWidth() const;
     float barHeight() const;
-    float canvasHeight() const { return barHeight() + kFilterHeight; }
+    float canvasHeight() const { return barHeight() + filter.panelHeight(); }
+    /** Sizes and places every widget of the bar for the window and the filter panel, and draws. */
+    void placeBar();
+    /** The filter's options from the views, all off. */
+    void rebuildFilterOptions();
+    /** The filter's pass into filteredList, localList and globalList, without drawing. */
+    void filterLists();
+    void pressSearchButton();
+    void pressSearchField();
+    void pressSearchCancel();
+    /** What edit and delete act on: a resource of the master list, the current category, or nothing. */
+    struct Selection
+    {
+        osg::ref_ptr<EResourcesNode> resource;
+        bool category = false;
+    };
+    Selection currentSelection();
+    osg::Matrixd currentViewMatrix() const;
+    bool askResourceForm(const std::string& title, bool fill, EResourceFormValues& values);
+    /** Runs an editing operation from a bar button, the button highlighted meanwhile. */
+    void pressEditing(PRLabel* button, void (EResourcesListEditor::*operation)());
     /** Starts a slide of the canvas and both toggles. */
     void slideBar(int property, float canvasTo, float leftTo, float rightTo, float start, float end);
     void pressToggle();
@@ -196,4 +255,8 @@ private:
     std::function<osg::Vec3f()> _viewerPosition;
     std::function<void(float)> _brandingSlide;
     std::function<bool(int&)> _askRatio;
+    std::function<bool(std::string&)> _askSearch;
+    ResourceForm _resourceForm;
+    std::function<bool(erCategory&)> _categoryForm;
+    std::function<osg::Matrixd()> _viewMatrixSource;
 };

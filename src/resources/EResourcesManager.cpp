@@ -109,3 +109,24 @@ void EResourcesManager::showToggles()
 bool EResourcesManager::isBarVisible() const { return _editor.valid() && _editor->isBarVisible(); }
 
 float EResourcesManager::getBarHeight() const { return _editor.valid() ? _editor->getBarHeight() : 0.0f; }
+
+void EResourcesManager::exportResources()
+{
+    if (_editor.valid()) _editor->exportResources();
+}
+
+void EResourcesManager::importResources(osg::Node* root)
+{
+    if (!_editor.valid()) return;
+    osg::ref_ptr<EResourcesList> old = _masterList;
+    if (!_editor->importResources()) return;
+    _masterList = _editor->getMasterList();
+    _editingLocked = _masterList->getLock();
+    osg::Group* group = root ? root->asGroup() : nullptr;
+    if (group && old.valid() && old != _masterList)
+    {
+        const unsigned int index = group->getChildIndex(old.get());
+        if (index < group->getNumChildren()) group->setChild(index, _masterList.get());
+    }
+    if (_listChanged) _listChanged();
+}

@@ -34,6 +34,13 @@ public:
         already, added as the last direct child of `root`. An empty list is not stored. */
     void storeInModel(osg::Node* root);
 
+    /** "&Export Embedded Resource...": the bar writes the master list to a resource file. */
+    void exportResources();
+    /** "&Import Embedded Resource...": the list of a resource file replaces the master list; where
+        the old list is a direct child of `root`, the new one takes its place there, so that the
+        next save of the model stores the imported resources. */
+    void importResources(osg::Node* root);
+
     /** Builds the resource bar in the head-up display (set up before) and adds it to the view's
         event handlers; once, at scene set-up. */
     void init();

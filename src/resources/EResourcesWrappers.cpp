@@ -63,8 +63,10 @@ static bool readEResources(osgDB::InputStream& is, EResourcesList& list)
         }
         if (!is.isBinary() && is.matchString("}"))
         {
-            // The closing mark came before the count was reached: it has been read.
-            return !is.getException();
+            // The closing mark came before the count was reached. The ASCII form is a resource file
+            // that replaces every resource at once: one that does not say what it holds is refused.
+            is.throwException("the resource list holds fewer entries than it counts");
+            return false;
         }
         osg::ref_ptr<osg::Object> resource = is.readObject();
         if (is.getException()) return false;
@@ -74,6 +76,11 @@ static bool readEResources(osgDB::InputStream& is, EResourcesList& list)
         PRLabel* prLabel = dynamic_cast<PRLabel*>(label.get());
         if (!node || !prLabel)
         {
+            if (!is.isBinary())
+            {
+                is.throwException("an entry of the resource list is not a resource with its label");
+                return false;
+            }
             complete = false;
             break;
         }

@@ -558,8 +558,15 @@ void SceneManager::closeSwitchManager() { switchManager->closeDialog(); }
 // Features that other parts of the program own; each forwarder reaches the owner once it exists.
 void SceneManager::exportNarrative() { narrativeManager->exportNarrative(); }
 void SceneManager::importNarrative() { narrativeManager->importNarrative(); }
-void SceneManager::exportEmbeddedResources() {}
-void SceneManager::importEmbeddedResources() {}
+void SceneManager::exportEmbeddedResources()
+{
+    if (resourcesManager) resourcesManager->exportResources();
+}
+
+void SceneManager::importEmbeddedResources()
+{
+    if (resourcesManager) resourcesManager->importResources(modelRoot.get());
+}
 void SceneManager::showNavigationSettings() {}
 void SceneManager::refreshNavigationSettings() {}
 void SceneManager::showContentCreator() {}

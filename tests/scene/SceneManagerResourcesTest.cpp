@@ -1,5 +1,6 @@
 #include "SceneManagerFixture.h"
 
+#include "loading/ModelFileReader.h"
 #include "resources/EResourcesManager.h"
 #include "support/SceneFixtures.h"
 
@@ -69,4 +70,36 @@ TEST_F(SceneManagerResourcesTest, ResourcesLoadMergeAndSurviveSaveAndReopen)
     EXPECT_EQ(bar()->globalList->size(), 3u);
     EXPECT_NE(bar()->lockedLabel->getNodeMask(), 0u);
     EXPECT_EQ(bar()->addButton->getNodeMask(), 0u);
+}
+
+TEST_F(SceneManagerResourcesTest, ImportedResourcesAreTheOnesAModelSavesAndReopensWith)
+{
+    ModelFileReader::setProbeExecutable(testpaths::binaryDir() + "/bin/peram-probe");
+    // A resource file of one resource, made from another model's list.
+    manager.loadModel(modelWith("source", {"imported"}, false));
+    ASSERT_EQ(master()->size(), 1u);
+    script.answerFile(file("moved.ere"));
+    script.answer(false); // not locked
+    manager.exportEmbeddedResources();
+
+    manager.loadModel(modelWith("target", {"old one", "old two"}, false));
+    ASSERT_EQ(master()->size(), 2u);
+    osg::ref_ptr<EResourcesList> old = master();
+    script.answerFile(file("moved.ere"));
+    manager.importEmbeddedResources();
+    ASSERT_EQ(master()->size(), 1u);
+    EXPECT_EQ(master()->resources[0]->getResourceName(), "imported");
+    EXPECT_TRUE(old->empty());
+    EXPECT_EQ(bar()->getMasterList(), master());
+    // The imported list stands where the old one stood in the model.
+    EXPECT_EQ(EResourcesManager::findList(manager.getModelRoot()), master());
+
+    const std::string saved = file("saved.peram");
+    script.answer(true); // the export options
+    manager.saveModel(saved);
+    manager.loadModel(saved);
+    ASSERT_EQ(master()->size(), 1u);
+    EXPECT_EQ(master()->resources[0]->getResourceName(), "imported");
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(script.texts("message").empty());
 }
