@@ -38,15 +38,22 @@ osgviewer_cpu_ms() { # threading model (empty: osgviewer's own choice) -> CPU ms
   awk -v a="$t1" -v b="$t2" -v n=$((n2 - n1)) 'BEGIN { printf "%.2f", 1000 * (b - a) / n }'
 }
 
-log="$work/peram.log"
-PERAM_BENCH_FRAMES=$((n2 - n1)) PERAM_BENCH_NOCAP=1 timeout 600 "$build/bin/peram" "$model" >/dev/null 2>"$log" || true
-line="$(grep '^peram-bench ' "$log")" || { echo "peram gave no measurement:" >&2; cat "$log" >&2; exit 1; }
-peram_cpu="$(sed -n 's/.* cpu_ms_per_frame=\([^ ]*\).*/\1/p' <<<"$line")"
-echo "peram:     $line"
+peram_cpu_ms() { # bars hidden (1) or shown (0) -> CPU ms per frame, the measurement line on stderr
+  local log="$work/peram.log" line
+  PERAM_BENCH_NOBARS=$1 PERAM_BENCH_FRAMES=$((n2 - n1)) PERAM_BENCH_NOCAP=1 timeout 600 "$build/bin/peram" "$model" >/dev/null 2>"$log" || true
+  line="$(grep '^peram-bench ' "$log")" || { echo "peram gave no measurement:" >&2; cat "$log" >&2; exit 1; }
+  echo "peram:     $line" >&2
+  sed -n 's/.* cpu_ms_per_frame=\([^ ]*\).*/\1/p' <<<"$line"
+}
+# The bars that open at launch are the display's own cost (bench_HudBench); the goal is about what
+# the program adds around the model, so the ratio is taken with them hidden, and shown for reference.
+peram_cpu="$(peram_cpu_ms 1)"
+peram_bars="$(peram_cpu_ms 0)"
 ov="$(osgviewer_cpu_ms "")"
 ov1="$(osgviewer_cpu_ms SingleThreaded)"
 echo "osgviewer: ${ov} ms of CPU per frame (its default threading), ${ov1} ms single threaded"
-awk -v p="$peram_cpu" -v a="$ov" 'BEGIN {
+awk -v p="$peram_cpu" -v b="$peram_bars" -v a="$ov" 'BEGIN {
     printf "peram %.2f ms of CPU per frame against osgviewer %.2f ms: ratio %.2f\n", p, a, p / a
+    printf "with the bars open at launch shown: %.2f ms, ratio %.2f\n", b, b / a
     print (p / a <= 1.1) ? "frame cost: within its goal (at most 1.1 times)" : "frame cost: OUTSIDE its goal (at most 1.1 times)"
   }'

@@ -1,6 +1,8 @@
 #include "app/FrameBenchmark.h"
 
 #include "app/MainFrame.h"
+#include "widgets/Canvas.h"
+#include "widgets/WidgetManager.h"
 
 #include <osg/GL>
 #include <osg/Timer>
@@ -50,15 +52,20 @@ void FrameBenchmark::installFromEnvironment(MainFrame* frame)
     const char* noCap = std::getenv("PERAM_BENCH_NOCAP");
     m->capOn = !(noCap && *noCap && *noCap != '0');
     frame->setFrameCap(m->capOn);
+    // PERAM_BENCH_NOBARS: the display shows nothing (the bars open at launch are hidden), so that
+    // the frame costs what the program adds around the model, as a viewer without them would.
+    const char* noBars = std::getenv("PERAM_BENCH_NOBARS");
+    const bool hideBars = noBars && *noBars && *noBars != '0';
 
     // Runs before the frame's own idle handler and passes the event on to it.
-    frame->Bind(wxEVT_IDLE, [frame, m](wxIdleEvent& event) {
+    frame->Bind(wxEVT_IDLE, [frame, m, hideBars](wxIdleEvent& event) {
         event.Skip();
         if (m->done) return;
         const unsigned long rendered = frame->framesRendered();
         if (!m->started)
         {
             if (rendered == 0) return;
+            if (hideBars) osgNewWidget::WidgetManager::instance()->getUiCanvas()->hide();
             m->started = true;
             m->firstFrame = rendered;
             m->startTick = osg::Timer::instance()->tick();
@@ -73,9 +80,9 @@ void FrameBenchmark::installFromEnvironment(MainFrame* frame)
         std::fprintf(
             stderr,
             "peram-bench frames=%lu seconds=%.3f fps=%.2f frame_ms=%.3f cpu_seconds=%.3f cpu_ms_per_frame=%.3f "
-            "cpu_share=%.3f cap=%s samples=%d\n",
+            "cpu_share=%.3f cap=%s samples=%d bars=%s\n",
             counted, seconds, counted / seconds, 1000.0 * seconds / counted, cpu, 1000.0 * cpu / counted, cpu / seconds,
-            m->capOn ? "on" : "off", canvasSamples(frame));
+            m->capOn ? "on" : "off", canvasSamples(frame), hideBars ? "hidden" : "shown");
         std::fflush(stderr);
         frame->Close(true);
     });

@@ -964,8 +964,8 @@ void EResourcesListEditor::buildViewStrip()
     if (!viewStrip.valid()) return;
     viewStrip->clear();
     PRCanvas* strip = viewStrip->getStrip();
+    // Every item is placed with the strip's scroll as it is added: the scroll is only remembered.
     const auto keepScroll = [&](osg::Vec2f* remembered) {
-        strip->setScrollOffset(strip->getScrollOffset());
         if (remembered) *remembered = strip->getScrollOffset();
     };
     switch (viewKind)

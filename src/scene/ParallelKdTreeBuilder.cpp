@@ -274,6 +274,153 @@ Indices divisionAxes(const osg::BoundingBox& box, unsigned int levels)
     return axes;
 }
 
+/** One list of triangles of a geometry: indices, 16- or 8-bit indices, or a run of vertices. */
+struct TriangleList
+{
+    const GLuint* uints = nullptr;
+    const GLushort* ushorts = nullptr;
+    const GLubyte* ubytes = nullptr;
+    unsigned int first = 0; // a run: vertices first, first + 1, ...
+    std::size_t triangles = 0;
+
+    unsigned int index(std::size_t i) const
+    {
+        if (uints) return uints[i];
+        if (ushorts) return ushorts[i];
+        if (ubytes) return ubytes[i];
+        return first + static_cast<unsigned int>(i);
+    }
+};
+
+/** The geometry's triangle lists, when every primitive set is a plain list of triangles (the form
+    of nearly every large mesh); empty otherwise. */
+std::vector<TriangleList> triangleLists(const osg::Geometry& geometry, std::size_t& triangles)
+{
+    std::vector<TriangleList> lists;
+    triangles = 0;
+    for (unsigned int i = 0; i < geometry.getNumPrimitiveSets(); ++i)
+    {
+        const osg::PrimitiveSet* set = geometry.getPrimitiveSet(i);
+        if (!set || set->getMode() != GL_TRIANGLES) return {};
+        TriangleList list;
+        switch (set->getType())
+        {
+        case osg::PrimitiveSet::DrawArraysPrimitiveType:
+        {
+            const osg::DrawArrays* arrays = static_cast<const osg::DrawArrays*>(set);
+            if (arrays->getFirst() < 0 || arrays->getCount() < 0) return {};
+            list.first = static_cast<unsigned int>(arrays->getFirst());
+            list.triangles = static_cast<std::size_t>(arrays->getCount()) / 3;
+            break;
+        }
+        case osg::PrimitiveSet::DrawElementsUIntPrimitiveType:
+        {
+            const osg::DrawElementsUInt* e = static_cast<const osg::DrawElementsUInt*>(set);
+            list.uints = e->empty() ? nullptr : &e->front();
+            list.triangles = e->size() / 3;
+            break;
+        }
+        case osg::PrimitiveSet::DrawElementsUShortPrimitiveType:
+        {
+            const osg::DrawElementsUShort* e = static_cast<const osg::DrawElementsUShort*>(set);
+            list.ushorts = e->empty() ? nullptr : &e->front();
+            list.triangles = e->size() / 3;
+            break;
+        }
+        case osg::PrimitiveSet::DrawElementsUBytePrimitiveType:
+        {
+            const osg::DrawElementsUByte* e = static_cast<const osg::DrawElementsUByte*>(set);
+            list.ubytes = e->empty() ? nullptr : &e->front();
+            list.triangles = e->size() / 3;
+            break;
+        }
+        default: return {};
+        }
+        if (list.triangles == 0) continue;
+        triangles += list.triangles;
+        lists.push_back(list);
+    }
+    return lists;
+}
+
+/** What one thread collected from a run of triangles, to be put in place after the runs before it. */
+struct CollectedPart
+{
+    Indices entries; // the tree's vertex index entries of the kept triangles
+    std::vector<osg::Vec3> centres;
+    unsigned int degenerate = 0;
+};
+
+/** The triangles numbered [begin, end) over all lists, collected as the library's builder would:
+    each kept triangle's entry starts with its number among every primitive seen before it. */
+CollectedPart collectTriangles(const std::vector<TriangleList>& lists, const osg::Vec3Array& vertices,
+                               std::size_t begin, std::size_t end)
+{
+    CollectedPart part;
+    part.entries.reserve((end - begin) * 5);
+    part.centres.reserve(end - begin);
+    std::size_t number = 0;
+    for (const TriangleList& list : lists)
+    {
+        const std::size_t from = std::max(begin, number), to = std::min(end, number + list.triangles);
+        for (std::size_t t = from; t < to; ++t)
+        {
+            const std::size_t k = 3 * (t - number);
+            const unsigned int p0 = list.index(k), p1 = list.index(k + 1), p2 = list.index(k + 2);
+            const osg::Vec3 &v0 = vertices[p0], &v1 = vertices[p1], &v2 = vertices[p2];
+            if (v0 == v1 || v1 == v2 || v2 == v0)
+            {
+                ++part.degenerate;
+                continue;
+            }
+            osg::BoundingBox box;
+            box.expandBy(v0);
+            box.expandBy(v1);
+            box.expandBy(v2);
+            for (unsigned int e : {static_cast<unsigned int>(t), 3u, p0, p1, p2}) part.entries.push_back(e);
+            part.centres.push_back(box.center());
+        }
+        number += list.triangles;
+    }
+    return part;
+}
+
+/** Collects a large mesh of plain triangle lists on several threads, with the same lists as the
+    serial collection (the tree's two index lists, the order and the centres); false, with nothing
+    collected, for any other mesh. */
+bool collectInParallel(const osg::Geometry& geometry, osg::KdTree& tree, const osg::Vec3Array& vertices, Indices& order,
+                       std::vector<osg::Vec3>& centres, unsigned int threads)
+{
+    const std::size_t kWorthThreads = 1u << 16;
+    std::size_t triangles = 0;
+    const std::vector<TriangleList> lists = triangleLists(geometry, triangles);
+    if (threads < 2 || lists.empty() || triangles < kWorthThreads) return false;
+
+    std::vector<std::future<CollectedPart>> running;
+    for (unsigned int p = 0; p < threads; ++p)
+        running.push_back(std::async(std::launch::async, collectTriangles, std::cref(lists), std::cref(vertices),
+                                     triangles * p / threads, triangles * (p + 1) / threads));
+    std::vector<CollectedPart> parts;
+    for (auto& part : running) parts.push_back(part.get());
+
+    Indices& entries = tree.getVertexIndices();
+    Indices& primitives = tree.getPrimitiveIndices();
+    // Each part is let go once it is in place, so that the lists are held about once, not twice.
+    for (CollectedPart& part : parts)
+    {
+        for (std::size_t j = 0; j < part.centres.size(); ++j)
+        {
+            primitives.push_back(static_cast<unsigned int>(entries.size() + 5 * j));
+            order.push_back(static_cast<unsigned int>(centres.size() + j));
+        }
+        entries.insert(entries.end(), part.entries.begin(), part.entries.end());
+        centres.insert(centres.end(), part.centres.begin(), part.centres.end());
+        tree._degenerateCount += part.degenerate;
+        part = CollectedPart();
+    }
+    return true;
+}
+
 /** The divided nodes from a pending leaf on: its own node first, then the nodes below it. */
 Nodes divideBelow(Divider& divider, const osg::KdTree::KdNode& leaf, osg::BoundingBox box, unsigned int level)
 {
@@ -310,12 +457,15 @@ osg::ref_ptr<osg::KdTree> ParallelKdTreeBuilder::build(osg::Geometry& geometry,
     std::vector<osg::Vec3> centres;
     order.reserve(vertices->size() * 2);
     centres.reserve(vertices->size() * 2);
-    osg::TemplatePrimitiveIndexFunctor<Collector> collect;
-    collect.tree = tree.get();
-    collect.vertices = vertices;
-    collect.order = &order;
-    collect.centres = &centres;
-    geometry.accept(collect);
+    if (!collectInParallel(geometry, *tree, *vertices, order, centres, threads))
+    {
+        osg::TemplatePrimitiveIndexFunctor<Collector> collect;
+        collect.tree = tree.get();
+        collect.vertices = vertices;
+        collect.order = &order;
+        collect.centres = &centres;
+        geometry.accept(collect);
+    }
 
     Nodes& nodes = tree->getNodes();
     // As the library reserves them: about two nodes for each leaf's worth of primitives.

@@ -115,6 +115,35 @@ TEST(ParallelKdTreeBuilder, BuildsTheLibrarysTree)
         }
 }
 
+// A large mesh of plain triangle lists is collected on several threads: its lists of 32-, 16- and 8-bit
+// indices and its runs of vertices (one cut short), with degenerate triangles, give the library's tree.
+TEST(ParallelKdTreeBuilder, CollectsTheTrianglesOfALargeMeshAsTheLibraryDoes)
+{
+    osg::ref_ptr<osg::Geometry> geometry = grid(190, GL_TRIANGLES, 5);
+    geometry->removePrimitiveSet(1); // the strip: a mesh of lists only
+    osg::ref_ptr<osg::DrawElementsUShort> shorts = new osg::DrawElementsUShort(GL_TRIANGLES);
+    for (unsigned short k : {7, 8, 200, 9, 9, 10, 300, 301, 500}) shorts->push_back(k); // one degenerate
+    geometry->addPrimitiveSet(shorts.get());
+    osg::ref_ptr<osg::DrawElementsUByte> bytes = new osg::DrawElementsUByte(GL_TRIANGLES);
+    for (unsigned char k : {1, 2, 192, 3, 4, 193}) bytes->push_back(k);
+    geometry->addPrimitiveSet(bytes.get());
+    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 3, 31));
+    osg::KdTree::BuildOptions options;
+    osg::ref_ptr<osg::KdTree> theirs = new osg::KdTree;
+    ASSERT_TRUE(theirs->build(options, geometry.get()));
+    ASSERT_GT(theirs->_degenerateCount, 0u);
+    for (unsigned int threads : {1u, 3u, 8u})
+    {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        osg::ref_ptr<osg::KdTree> ours = ParallelKdTreeBuilder::build(*geometry, options, threads);
+        ASSERT_TRUE(ours.valid());
+        EXPECT_EQ(ours->getVertexIndices(), theirs->getVertexIndices());
+        EXPECT_EQ(ours->getPrimitiveIndices(), theirs->getPrimitiveIndices());
+        EXPECT_EQ(ours->_degenerateCount, theirs->_degenerateCount);
+        EXPECT_TRUE(shape(*ours) == shape(*theirs)) << "the nodes differ";
+    }
+}
+
 TEST(ParallelKdTreeBuilder, BuildsNoTreeWhereTheLibraryBuildsNone)
 {
     osg::KdTree::BuildOptions options;
