@@ -157,11 +157,19 @@ TEST(ResourcesE2E, AClickOnAGlobalItemShowsItsCardAtTheLeftEdge)
 
     ASSERT_TRUE(session.focus(window));
     ASSERT_TRUE(session.click(window, x, y));
-    // The card slides in over 0.6 s.
-    pause(1.5);
+    // The card slides in over 0.6 s (longer where frames are slow); then it stands still.
+    E2EImage after, left;
+    for (int i = 0; i < 40; ++i, pause(0.25))
+    {
+        ASSERT_TRUE(session.screenshot(window, shot));
+        after = E2ESession::canvasOf(shot);
+        left = after.crop(0, 0, 270, after.height());
+        if (left.fraction(pureRed) > 0.002) break;
+    }
+    pause(1.0);
     ASSERT_TRUE(session.screenshot(window, shot, "card"));
-    const E2EImage after = E2ESession::canvasOf(shot);
-    const E2EImage left = after.crop(0, 0, 270, after.height());
+    after = E2ESession::canvasOf(shot);
+    left = after.crop(0, 0, 270, after.height());
     EXPECT_GT(left.fraction(pureRed), 0.002) << "no card's category line; see card.ppm in " << session.dir();
     EXPECT_GT(left.fractionDifferent(leftBefore), 0.02) << "see card.ppm in " << session.dir();
     // Nothing beyond the card's width changed but the bar's item.
