@@ -27,6 +27,13 @@ if [ -z "$(ls -A "$dir/seeds")" ]; then
         find "$dir/seed-corpus/peram/good" -name '*.peram' -size -400k -exec cp {} "$dir/seeds/" \;
         rm -rf "$dir/seed-corpus"
     fi
+    # Resource lists and narratives: only the program's wrappers write them (data/ReaderSeedWriter.cpp).
+    build="${PERAM_BUILD:-$here/build-test}"
+    if [ -f "$build/CMakeCache.txt" ] && cmake --build "$build" -j2 --target reader_seeds >/dev/null; then
+        cp "$build"/data/seeds/*.peram "$dir/seeds/"
+    else
+        echo "fuzz.sh: no configured build at $build (PERAM_BUILD); no resource or narrative seeds" >&2
+    fi
     if [ -d "$here/tests/loading/regressions" ]; then cp "$here"/tests/loading/regressions/* "$dir/seeds/" 2>/dev/null || true; fi
 fi
 

@@ -2,9 +2,15 @@
 // from real models, for the loading tests, the corpus run in bench/ and the fuzzer's seeds.
 //
 //   peram-corpus convert IN OUT                  one model written in OUT's format (as below)
-//   peram-corpus make MODELS_DIR OUT_DIR [N]     N damaged files per format (default 1000) under
+//   peram-corpus make MODELS_DIR OUT_DIR [N [SEEDS_DIR]]
+//                                                N damaged files per format (default 1000) under
 //                                                OUT_DIR/<format>/, beside the sound files they come from
 //                                                (OUT_DIR/<format>/good/); the same files on every run
+//
+// SEEDS_DIR holds sound files of the program's own classes (resource lists, narratives), written by
+// peram-seeds, which links the program: this tool cannot read or convert them, so they are taken as they
+// are into the formats their names give, and every fourth damaged file of such a format is made from one
+// of them. MODELS_DIR may then be missing.
 //
 // The sound files are the models of MODELS_DIR in their own formats plus each of them written in every
 // other format: by the library's writers where it has one, by the small PLY writer below where not.
@@ -493,7 +499,8 @@ int convert(const std::string& inGiven, const std::string& outGiven)
     return 0;
 }
 
-int make(const std::string& modelsDir, const std::string& outDirGiven, std::size_t perFormat)
+int make(const std::string& modelsDir, const std::string& outDirGiven, std::size_t perFormat,
+         const std::string& seedsDir)
 {
     // Some writers put the texture attributes of a model in the working folder: there it is the model's own.
     makeDirectories(outDirGiven);
@@ -501,7 +508,10 @@ int make(const std::string& modelsDir, const std::string& outDirGiven, std::size
     std::vector<std::string> sources;
     for (const std::string& path : filesUnder(models))
         if (isModelFormat(formatOf(path)) || formatOf(path) == "osgb") sources.push_back(path);
-    if (sources.empty())
+    std::map<std::string, std::vector<std::string>> seeds; // format -> sound files of the program's classes
+    for (const std::string& path : seedsDir.empty() ? std::vector<std::string>() : filesUnder(absolute(seedsDir)))
+        if (isModelFormat(formatOf(path))) seeds[formatOf(path)].push_back(path);
+    if (sources.empty() && seeds.empty())
     {
         std::cerr << "peram-corpus: no models under " << models << std::endl;
         return 1;
@@ -539,6 +549,17 @@ int make(const std::string& modelsDir, const std::string& outDirGiven, std::size
         if (writePly(*node, ascii, true)) good["ply"].push_back(ascii);
     }
 
+    std::map<std::string, std::vector<std::string>> seedCopies;
+    for (const auto& entry : seeds)
+        for (const std::string& path : entry.second)
+        {
+            const std::string target =
+                outDir + "/" + entry.first + "/good/" + osgDB::getStrippedName(path) + "-seed." + entry.first;
+            if (!writeAll(target, readAll(path))) return 1;
+            good[entry.first].push_back(target);
+            seedCopies[entry.first].push_back(target);
+        }
+
     // The donors of spliced blocks: every sound file, whatever its format.
     std::vector<std::string> donors;
     for (const auto& entry : good)
@@ -554,12 +575,17 @@ int make(const std::string& modelsDir, const std::string& outDirGiven, std::size
         }
         std::vector<std::string> contents;
         for (const std::string& path : files) contents.push_back(readAll(path));
+        const std::vector<std::string>& seeded = seedCopies[format];
+        std::vector<std::size_t> seedIndex;
+        for (const std::string& path : seeded)
+            seedIndex.push_back(static_cast<std::size_t>(std::find(files.begin(), files.end(), path) - files.begin()));
         std::uint64_t seed = 0x5045524100000000ull; // one fixed seed per format: FNV-1a of its name
         for (char c : format) seed = (seed ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
         Random random(seed);
         for (std::size_t i = 0; i < perFormat; ++i)
         {
-            const std::size_t which = i % files.size();
+            const std::size_t which =
+                !seedIndex.empty() && i % 4 == 3 ? seedIndex[(i / 4) % seedIndex.size()] : i % files.size();
             std::string kind;
             const std::string data = mutate(contents[which], format, donors, random, kind);
             char number[32];
@@ -579,8 +605,10 @@ int main(int argc, char** argv)
     osg::setNotifyHandler(new SilentNotifyHandler);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "convert" && argc == 4) return convert(argv[2], argv[3]);
-    if (command == "make" && (argc == 4 || argc == 5))
-        return make(argv[2], argv[3], argc == 5 ? static_cast<std::size_t>(std::strtoul(argv[4], nullptr, 10)) : 1000);
-    std::cerr << "usage: " << argv[0] << " convert IN OUT | make MODELS_DIR OUT_DIR [PER_FORMAT]" << std::endl;
+    if (command == "make" && argc >= 4 && argc <= 6)
+        return make(argv[2], argv[3], argc >= 5 ? static_cast<std::size_t>(std::strtoul(argv[4], nullptr, 10)) : 1000,
+                    argc == 6 ? argv[5] : "");
+    std::cerr << "usage: " << argv[0] << " convert IN OUT | make MODELS_DIR OUT_DIR [PER_FORMAT [SEEDS_DIR]]"
+              << std::endl;
     return 2;
 }

@@ -1,5 +1,7 @@
 // A narrative made with "+", exported without a lock and imported again in the real window: the
-// file is a binary scene stream and the list gains a second, highlighted card.
+// file is a binary scene stream and the list gains a second, highlighted card. A file whose
+// author is empty shows "Unknown" on its card.
+#include "narratives/Narrative.h"
 #include "support/E2EFixtures.h"
 #include "support/E2ESession.h"
 #include "support/SceneFixtures.h"
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -34,6 +37,62 @@ bool answerFileDialog(E2ESession& session, const std::string& title, const std::
     // The chooser checks the typed folder before it enables its button.
     pause(1.5);
     return session.key({"Return"}) && session.waitForWindowGone(title, 30.0);
+}
+
+int brightness(const E2EImage::Pixel& p) { return p.r + p.g + p.b; }
+
+/** The cards' left edges along a row through their middle: runs over 100 pixels long that stand
+    out from the strip's empty right end. */
+std::vector<int> cardEdges(const E2EImage& view, int row)
+{
+    const E2EImage::Pixel strip = view.at(view.width() - 80, row);
+    std::vector<int> edges;
+    int start = -1;
+    for (int x = 215; x <= view.width() - 70; ++x)
+    {
+        const bool card = x < view.width() - 70 && difference(view.at(x, row), strip) > 30;
+        if (card && start < 0) start = x;
+        if (!card && start >= 0)
+        {
+            if (x - start > 100) edges.push_back(start);
+            start = -1;
+        }
+    }
+    return edges;
+}
+
+/** Where the black text of a card's author line covers its background: the line's pixels
+    darker than 60 % of the card's own colour, which gives the same shape on a plain and a
+    highlighted card. */
+std::vector<bool> authorInk(const E2EImage& view, int left)
+{
+    const int background = brightness(view.at(left + 80, 60));
+    std::vector<bool> ink;
+    for (int y = 82; y < 104; ++y)
+        for (int x = left + 3; x < left + 157; ++x) ink.push_back(brightness(view.at(x, y)) * 10 < background * 6);
+    return ink;
+}
+
+int count(const std::vector<bool>& ink)
+{
+    int n = 0;
+    for (bool b : ink) n += b;
+    return n;
+}
+
+int mismatch(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+osg::ref_ptr<Narrative> narrative(const std::string& title, const std::string& author)
+{
+    osg::ref_ptr<Narrative> n = new Narrative;
+    n->setName(title);
+    n->setAuthor(author);
+    return n;
 }
 } // namespace
 
@@ -101,5 +160,45 @@ TEST(NarrativeE2E, ANarrativeMadeWithPlusIsExportedAndImportedAgain)
     const E2EImage two = viewShot(session, window, "two-cards");
     EXPECT_LT(difference(two.at(first + 170, row), one.at(first, row)), 20) << "see two-cards.ppm in " << session.dir();
     EXPECT_GT(difference(two.at(first, row), one.at(first, row)), 30) << "the first card kept its highlight";
+    EXPECT_TRUE(session.running());
+}
+
+TEST(NarrativeE2E, AnImportedNarrativeWithoutAuthorShowsUnknown)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("narrative-unknown");
+    // Two cards to compare with: one that names "Unknown" itself and one with another author.
+    osg::ref_ptr<osg::Group> root = fixtures::boxGroup("cards");
+    root->addChild(narrative("Tour A", "Unknown").get());
+    root->addChild(narrative("Tour A", "Zed Zed Zed").get());
+    const std::string model = session.dir() + "/cards.peram";
+    ASSERT_TRUE(fixtures::writePeram(*root, model));
+    const std::string file = session.dir() + "/anonymous.nar";
+    ASSERT_TRUE(fixtures::writePeram(*narrative("Tour A", ""), file));
+
+    ASSERT_TRUE(session.start({model}));
+    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+    E2EImage before;
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return cardEdges(c, 60).size() == 2; }, 60.0, before, "two-cards"))
+        << "the model's two cards did not appear; see two-cards.ppm in " << session.dir();
+    ASSERT_TRUE(session.focus(window));
+    ASSERT_TRUE(session.chooseMenuItem(window, "File", 4));
+    ASSERT_TRUE(answerFileDialog(session, "Load file", file)) << "no \"Load file\" dialog";
+    E2EImage after;
+    ASSERT_TRUE(session.waitForCanvas(
+        window, [](const E2EImage& c) { return cardEdges(c, 60).size() == 3; }, 30.0, after, "three-cards"))
+        << "no third card; see three-cards.ppm in " << session.dir() << "\n"
+        << session.stderrText();
+    EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";
+
+    const std::vector<int> edges = cardEdges(after, 60);
+    const std::vector<bool> unknown = authorInk(after, edges[0]);
+    const std::vector<bool> other = authorInk(after, edges[1]);
+    const std::vector<bool> imported = authorInk(after, edges[2]);
+    ASSERT_GT(count(unknown), 40) << "no author text found; see three-cards.ppm in " << session.dir();
+    EXPECT_LT(mismatch(imported, unknown), count(unknown) / 5) << "see three-cards.ppm in " << session.dir();
+    EXPECT_GT(mismatch(imported, other), 3 * mismatch(imported, unknown) + 20);
     EXPECT_TRUE(session.running());
 }

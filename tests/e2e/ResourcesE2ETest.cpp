@@ -1,7 +1,9 @@
 // A model whose start view lies in the zone of a resource that opens by itself: the desktop's
 // opener (a stand-in on the PATH that logs its arguments) is started once, without a question; an
-// executable in that place is refused with a message and nothing is started.
+// executable in that place is refused with a message and nothing is started. A click on an item
+// of the open bar slides the resource's information card in at the left edge.
 #include "resources/EResourcesList.h"
+#include "support/E2EImage.h"
 #include "support/E2ESession.h"
 #include "support/SceneFixtures.h"
 
@@ -88,4 +90,91 @@ TEST(ResourcesE2E, AnExecutableInTheStartZoneIsRefusedWithAMessage)
     struct stat st;
     EXPECT_NE(::stat((session.dir() + "/ran").c_str(), &st), 0);
     session.kill();
+}
+
+namespace
+{
+bool pureRed(const E2EImage::Pixel& p) { return p.r > 120 && p.g < 60 && p.b < 60; }
+
+/** The middle of the pure red pixels in a region of a picture; false when there are none. */
+bool redCentre(const E2EImage& image, int x0, int y0, int x1, int y1, int& x, int& y)
+{
+    long sumX = 0, sumY = 0, n = 0;
+    for (int j = y0; j < y1; ++j)
+        for (int i = x0; i < x1; ++i)
+            if (pureRed(image.at(i, j)))
+            {
+                sumX += i;
+                sumY += j;
+                ++n;
+            }
+    if (n == 0) return false;
+    x = static_cast<int>(sumX / n);
+    y = static_cast<int>(sumY / n);
+    return true;
+}
+} // namespace
+
+TEST(ResourcesE2E, AClickOnAGlobalItemShowsItsCardAtTheLeftEdge)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("resources-card");
+    // One global link in a pure red category: its item is the only red in the bar, and the card's
+    // category line is the only red at the view's left edge.
+    osg::ref_ptr<osg::Group> root = fixtures::boxGroup("card");
+    osg::ref_ptr<EResourcesList> list = new EResourcesList;
+    osg::ref_ptr<EResourcesNode> resource = new EResourcesNode;
+    resource->setResourceName("harbour");
+    resource->setErType(EResourcesNode::KIND_LINK);
+    resource->setResourceType("URL");
+    resource->setResourcePath("https://example.org/harbour");
+    resource->setResourceDiscription("The old harbour from the pier.");
+    resource->setCategory(erCategory("Places", 255, 0, 0));
+    resource->setGlobal(0);
+    resource->setAutoLaunch(1);
+    list->push(resource.get(), new PRLabel("URL", 0));
+    root->addChild(list.get());
+    const std::string model = session.dir() + "/card.peram";
+    ASSERT_TRUE(fixtures::writePeram(*root, model));
+
+    ASSERT_TRUE(session.start({model}, shimEnvironment(session.dir())));
+    const std::string window = session.waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+    // The bar is the bottom of the window; the view above it ends kResourceBarHeight over it.
+    int x = 0, y = 0;
+    E2EImage shot;
+    bool found = false;
+    for (int i = 0; i < 120 && !found; ++i, pause(0.5))
+    {
+        ASSERT_TRUE(session.screenshot(window, shot, "bar"));
+        const int top = shot.height() - E2ESession::kResourceBarHeight;
+        found = redCentre(shot, 0, top, shot.width(), shot.height(), x, y);
+    }
+    ASSERT_TRUE(found) << "no item in the bar; see bar.ppm in " << session.dir();
+    const E2EImage before = E2ESession::canvasOf(shot);
+    const E2EImage leftBefore = before.crop(0, 0, 270, before.height());
+    EXPECT_EQ(leftBefore.fraction(pureRed), 0.0) << "a card was up before the click";
+
+    ASSERT_TRUE(session.focus(window));
+    ASSERT_TRUE(session.click(window, x, y));
+    // The card slides in over 0.6 s (longer where frames are slow); then it stands still.
+    E2EImage after, left;
+    for (int i = 0; i < 40; ++i, pause(0.25))
+    {
+        ASSERT_TRUE(session.screenshot(window, shot));
+        after = E2ESession::canvasOf(shot);
+        left = after.crop(0, 0, 270, after.height());
+        if (left.fraction(pureRed) > 0.002) break;
+    }
+    pause(1.0);
+    ASSERT_TRUE(session.screenshot(window, shot, "card"));
+    after = E2ESession::canvasOf(shot);
+    left = after.crop(0, 0, 270, after.height());
+    EXPECT_GT(left.fraction(pureRed), 0.002) << "no card's category line; see card.ppm in " << session.dir();
+    EXPECT_GT(left.fractionDifferent(leftBefore), 0.02) << "see card.ppm in " << session.dir();
+    // Nothing beyond the card's width changed but the bar's item.
+    const E2EImage right = after.crop(300, 0, after.width() - 300, after.height());
+    EXPECT_LT(right.fractionDifferent(before.crop(300, 0, before.width() - 300, before.height())), 0.01);
+    EXPECT_EQ(fixtures::readFile(session.dir() + "/opened.log"), "") << "a click opened the resource";
+    EXPECT_TRUE(session.running());
 }

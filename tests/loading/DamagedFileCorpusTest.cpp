@@ -87,7 +87,10 @@ int run(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-/** The corpus folder, made on first use; "" when the public models are absent. */
+/** The sound files of the program's own classes that the build writes (data/ReaderSeedWriter.cpp). */
+std::string seedFolder() { return testpaths::binaryDir() + "/data/seeds"; }
+
+/** The corpus folder, made on first use; "" when neither the public models nor the seeds are there. */
 std::string corpusFolder()
 {
     static std::string folder;
@@ -95,7 +98,8 @@ std::string corpusFolder()
     if (made) return folder;
     made = true;
     const std::string models = testpaths::publicData();
-    if (models.empty()) return folder;
+    const bool seeds = ::access((seedFolder() + "/program-classes.peram").c_str(), R_OK) == 0;
+    if (models.empty() && !seeds) return folder;
     const std::size_t count = sampleSize();
     const std::string wanted = count == static_cast<std::size_t>(-1) ? std::string("1000") : std::to_string(count);
     const std::string candidate = testpaths::binaryDir() + "/corpus-" + wanted;
@@ -106,11 +110,14 @@ std::string corpusFolder()
     const int lock = ::open((candidate + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0) return folder;
     while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
-    if (::access(stamp.c_str(), F_OK) != 0)
+    // The stamp names what the corpus was made from: one made before the seeds were there is made again.
+    const std::string madeFrom = wanted + (models.empty() ? "" : " models") + (seeds ? " seeds" : "") + "\n";
+    if (fixtures::readFile(stamp) != madeFrom)
     {
         run({"/bin/rm", "-rf", candidate});
-        if (run({testpaths::binaryDir() + "/bin/peram-corpus", "make", models, candidate, wanted}) == 0)
-            std::ofstream(stamp.c_str()) << wanted << '\n';
+        if (run({testpaths::binaryDir() + "/bin/peram-corpus", "make", models, candidate, wanted,
+                 seeds ? seedFolder() : std::string()}) == 0)
+            std::ofstream(stamp.c_str()) << madeFrom;
     }
     if (::access(stamp.c_str(), F_OK) == 0) folder = candidate;
     ::close(lock);
@@ -325,7 +332,7 @@ class DamagedFileCorpusTest : public testing::TestWithParam<const char*>
 TEST_P(DamagedFileCorpusTest, EveryFileIsAnsweredByASceneOrAMessage)
 {
     const std::string corpus = corpusFolder();
-    if (corpus.empty()) GTEST_SKIP() << "the public models are absent: no damaged-file corpus";
+    if (corpus.empty()) GTEST_SKIP() << "neither the public models nor the seeds are there: no damaged-file corpus";
     const std::string format = GetParam();
     std::vector<std::string> files = filesIn(corpus + "/" + format);
     files.resize(std::min(files.size(), sampleSize()));
@@ -342,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DamagedFileCorpusTest, testing::ValuesIn(kForm
 TEST(DamagedFileCorpusSourcesTest, SoundFilesRead)
 {
     const std::string corpus = corpusFolder();
-    if (corpus.empty()) GTEST_SKIP() << "the public models are absent: no damaged-file corpus";
+    if (corpus.empty()) GTEST_SKIP() << "neither the public models nor the seeds are there: no damaged-file corpus";
     const bool everyFormat = sampleSize() == static_cast<std::size_t>(-1);
     std::vector<std::string> files;
     for (const char* format : kFormats)
