@@ -108,7 +108,7 @@ BENCHMARK(BM_ResizeLongTextStep)->Unit(benchmark::kMicrosecond);
 /** One 1280 x 800 pbuffer viewer with a tessellated sphere, shared by the frame benchmarks. */
 osgViewer::Viewer* frameViewer()
 {
-    static osgViewer::Viewer* viewer = [] () -> osgViewer::Viewer* {
+    static osgViewer::Viewer* viewer = []() -> osgViewer::Viewer* {
         if (!std::getenv("DISPLAY")) return nullptr;
         osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
         traits->readDISPLAY();

@@ -137,8 +137,8 @@ void CaptureService::deliver()
         if (entry.continuous)
         {
             Lock lock(_mutex);
-            const bool still = std::any_of(_pending.begin(), _pending.end(),
-                                           [&](const Entry& e) { return e.id == entry.id; });
+            const bool still =
+                std::any_of(_pending.begin(), _pending.end(), [&](const Entry& e) { return e.id == entry.id; });
             if (!still) continue;
         }
         entry.request->answer(image.get(), contextID);

@@ -21,7 +21,8 @@ NarrativeEditor::~NarrativeEditor()
 {
     // A picture still to come would call back into an editor that is gone; the bars come back
     // without it.
-    for (const osg::ref_ptr<NodeThumbnailRequest>& request : _thumbnails) CaptureService::instance()->stop(request.get());
+    for (const osg::ref_ptr<NodeThumbnailRequest>& request : _thumbnails)
+        CaptureService::instance()->stop(request.get());
     if (!_thumbnails.empty() && uiCanvas()) uiCanvas()->show();
 }
 

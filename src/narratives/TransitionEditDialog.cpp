@@ -10,8 +10,8 @@
 #include <wx/textctrl.h>
 
 WxTransitionEditDialog::WxTransitionEditDialog()
-    : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Transition", wxDefaultPosition,
-               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP, "dialog")
+    : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Transition", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP, "dialog")
 {
     const int flags = wxEXPAND | wxLEFT | wxRIGHT | wxTOP;
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);

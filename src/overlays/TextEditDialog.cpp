@@ -11,8 +11,8 @@
 const int WxTextEditDialog::kRemoveId = wxID_HIGHEST + 31;
 
 WxTextEditDialog::WxTextEditDialog(bool withRemove)
-    : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Enter text:", wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP)
+    : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Enter text:", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP)
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     // The entry keeps GTK's natural height: 23 pixels cut its text off.

@@ -104,8 +104,7 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
-      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager),
-      overlayManager(new OverlayManager)
+      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager)
 {
     LoadingDoor::install();
 }

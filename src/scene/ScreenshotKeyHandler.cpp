@@ -16,9 +16,7 @@ private:
     osg::ref_ptr<osgViewer::ScreenCaptureHandler::WriteToFile> _writer;
 };
 
-ScreenshotKeyHandler::ScreenshotKeyHandler(CaptureService* service) : _service(service), _request(new FileRequest)
-{
-}
+ScreenshotKeyHandler::ScreenshotKeyHandler(CaptureService* service) : _service(service), _request(new FileRequest) {}
 
 ScreenshotKeyHandler::~ScreenshotKeyHandler()
 {

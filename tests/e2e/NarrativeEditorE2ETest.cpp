@@ -133,7 +133,8 @@ TEST(NarrativeEditorE2E, NodesAddedWithPlusSurviveAPeramRoundTripLocked)
         ASSERT_TRUE(session.key({"Return"}));
         ASSERT_TRUE(session.waitForWindowGone("Export Options", 30.0));
         std::string bytes;
-        for (int i = 0; i < 100 && count(bytes, "NarrativeNode") < 3; ++i, pause(0.1)) bytes = fixtures::readFile(exported);
+        for (int i = 0; i < 100 && count(bytes, "NarrativeNode") < 3; ++i, pause(0.1))
+            bytes = fixtures::readFile(exported);
         EXPECT_EQ(count(bytes, "NarrativeNode"), 3) << session.stderrText();
         EXPECT_EQ(count(bytes, "overlaycanvas"), 3);
         EXPECT_EQ(count(bytes, "PeramBrandingOverlay"), 1);

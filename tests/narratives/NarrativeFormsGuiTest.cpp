@@ -64,9 +64,8 @@ TEST_F(NarrativeFormsGuiTest, ValuesAreShownAsNumbersAndStoredOnlyWhenTheyReadAs
         float stored;
     };
     const Case cases[] = {
-        {"2.5", true, 2.5f},   {"2.5x", true, 2.5f}, {"-3", true, -3.f},  {"0", true, 0.f},
-        {"abc", true, 4.f},    {"", true, 4.f},      {"1e39", true, 4.f}, {"  7", true, 7.f},
-        {"9", false, 4.f},
+        {"2.5", true, 2.5f}, {"2.5x", true, 2.5f}, {"-3", true, -3.f}, {"0", true, 0.f},  {"abc", true, 4.f},
+        {"", true, 4.f},     {"1e39", true, 4.f},  {"  7", true, 7.f}, {"9", false, 4.f},
     };
     for (const Case& c : cases)
     {

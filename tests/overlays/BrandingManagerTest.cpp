@@ -112,7 +112,8 @@ TEST_F(BrandingManagerTest, AttachFindsTheFirstBrandingCanvasOrAppendsOne)
         {"none", {new osg::Geode}, -1},
         {"last child another canvas", {new osg::Geode, namedCanvas("other")}, -1},
         {"the name on a group", {liar}, -1},
-        {"two branding canvases", {namedCanvas(BrandingManager::kCanvasName), namedCanvas(BrandingManager::kCanvasName)},
+        {"two branding canvases",
+         {namedCanvas(BrandingManager::kCanvasName), namedCanvas(BrandingManager::kCanvasName)},
          0},
     };
     for (const Case& c : cases)
@@ -179,14 +180,34 @@ TEST_F(BrandingManagerTest, PressAndDragMoveOrResizeOnlyWhileEditing)
     };
     const std::vector<Case> cases = {
         // Bottom-right corner: x >= 590 + 100 - 12, y <= 375 + 12.
-        {"resize", {685.f, 380.f}, {30.f, -20.f}, {590.f, 355.f}, {130.f, 70.f}, osgNewWidget::ANCHOR_B,
+        {"resize",
+         {685.f, 380.f},
+         {30.f, -20.f},
+         {590.f, 355.f},
+         {130.f, 70.f},
+         osgNewWidget::ANCHOR_B,
          osgNewWidget::ANCHOR_L},
-        {"resize to the minimum", {685.f, 380.f}, {-500.f, 500.f}, {590.f, 413.f}, {12.f, 12.f},
-         osgNewWidget::ANCHOR_T, osgNewWidget::ANCHOR_R},
-        {"move into the upper half", {600.f, 400.f}, {10.f, 200.f}, {600.f, 575.f}, {100.f, 50.f},
-         osgNewWidget::ANCHOR_T, osgNewWidget::ANCHOR_R},
-        {"move into the lower half", {600.f, 400.f}, {-5.f, -300.f}, {585.f, 75.f}, {100.f, 50.f},
-         osgNewWidget::ANCHOR_B, osgNewWidget::ANCHOR_L},
+        {"resize to the minimum",
+         {685.f, 380.f},
+         {-500.f, 500.f},
+         {590.f, 413.f},
+         {12.f, 12.f},
+         osgNewWidget::ANCHOR_T,
+         osgNewWidget::ANCHOR_R},
+        {"move into the upper half",
+         {600.f, 400.f},
+         {10.f, 200.f},
+         {600.f, 575.f},
+         {100.f, 50.f},
+         osgNewWidget::ANCHOR_T,
+         osgNewWidget::ANCHOR_R},
+        {"move into the lower half",
+         {600.f, 400.f},
+         {-5.f, -300.f},
+         {585.f, 75.f},
+         {100.f, 50.f},
+         osgNewWidget::ANCHOR_B,
+         osgNewWidget::ANCHOR_L},
     };
     for (const Case& c : cases)
     {

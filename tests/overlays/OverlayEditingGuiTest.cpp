@@ -154,7 +154,7 @@ TEST_F(OverlayEditingGuiTest, BrandingTextItemsAreCentredAndSizedToTheirText)
     branding.startEditing();
     DialogScript script;
     script.answerForm(typeAnd("Museum of Things", 1));
-    script.answer(false);               // Cancel
+    script.answer(false);              // Cancel
     script.answerForm(typeAnd("", 1)); // OK with nothing typed
     press(branding, branding.getButton("Head2"));
     ASSERT_EQ(branding.getItems().size(), 1u);
@@ -232,7 +232,7 @@ TEST_F(OverlayEditingGuiTest, NodeOverlayTextsAreAddedEditedRemovedAndDeleted)
     overlays.startEditing();
 
     DialogScript script;
-    script.answer(false);                          // Cancel: nothing is added
+    script.answer(false); // Cancel: nothing is added
     script.answerForm(typeAnd("Welcome to the harbour", 1));
     press(overlays, overlays.getButton("Head1"));
     press(overlays, overlays.getButton("Body"));

@@ -63,8 +63,8 @@ protected:
         if (picked && picked->getEventHandler() == &_overlays) _overlays.handleEvent(picked, event);
         if (WidgetManager::instance()->getListener() == &_overlays) _overlays.handleEvent(nullptr, event);
     }
-    template <typename T> osg::ref_ptr<T> item(osg::Group* node, const char* name, const osg::Vec2f& position,
-                                               const osg::Vec2f& size)
+    template <typename T>
+    osg::ref_ptr<T> item(osg::Group* node, const char* name, const osg::Vec2f& position, const osg::Vec2f& size)
     {
         osg::ref_ptr<T> widget = new T;
         widget->setName(name);
@@ -158,9 +158,11 @@ TEST_F(OverlayManagerTest, PressSelectsAndDragsMoveOrResizeOnce)
     _overlays.show(a.get(), false);
     osg::ref_ptr<TextItem> text = item<TextItem>(a.get(), OverlayManager::kTextItemName, {100.f, 100.f}, {200.f, 50.f});
     text->setText("one two three four five six seven eight nine ten eleven twelve thirteen");
-    osg::ref_ptr<ImageItem> image = item<ImageItem>(a.get(), OverlayManager::kImageItemName, {400.f, 100.f}, {200.f, 100.f});
+    osg::ref_ptr<ImageItem> image =
+        item<ImageItem>(a.get(), OverlayManager::kImageItemName, {400.f, 100.f}, {200.f, 100.f});
     // Named as a text item but no label: not an item.
-    osg::ref_ptr<ImageItem> liar = item<ImageItem>(a.get(), OverlayManager::kTextItemName, {700.f, 100.f}, {50.f, 50.f});
+    osg::ref_ptr<ImageItem> liar =
+        item<ImageItem>(a.get(), OverlayManager::kTextItemName, {700.f, 100.f}, {50.f, 50.f});
 
     // Outside editing a press selects nothing.
     pointer(text.get(), 1, 150.f, 130.f);

@@ -52,7 +52,8 @@ TEST(OverlayRenderTest, BrandingTextAndNodeOverlayItems)
     BrandingManager branding;
     branding.attach(model.get());
     branding.show();
-    osg::ref_ptr<PRLabel> credit = new PRLabel("Museum of Things", osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
+    osg::ref_ptr<PRLabel> credit =
+        new PRLabel("Museum of Things", osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
     styleTextItem(credit.get(), *GlobalSettings::instance->getStyle(STYLE_HEAD2));
     credit->setName(BrandingManager::kItemName);
     credit->setSize(osg::Vec2f(credit->getTextSize().x() + 20.f, 50.f));

@@ -91,7 +91,9 @@ TEST(CaptureRenderTest, ThumbnailsScreenshotsAndContinuousCaptureShareTheCamera)
     harness.viewer()->getEventQueue()->keyRelease('c');
     frame();
     frame();
-    const std::string shot = "screen_shot_" + std::to_string(harness.viewer()->getCamera()->getGraphicsContext()->getState()->getContextID()) + "_0.jpg";
+    const std::string shot =
+        "screen_shot_" +
+        std::to_string(harness.viewer()->getCamera()->getGraphicsContext()->getState()->getContextID()) + "_0.jpg";
     EXPECT_TRUE(fileExists(shot)) << shot;
     EXPECT_FALSE(fileExists("screen_shot_0_1.jpg")) << "one press, one file";
 

@@ -290,6 +290,5 @@ TEST(SceneManagerCommandLineTest, TheStockHandlersStandInOrderWithTheirKeys)
     EXPECT_EQ(usage->getKeyboardMouseBindings().count("c"), 1u);
     EXPECT_EQ(usage->getKeyboardMouseBindings().count("C"), 1u);
     EXPECT_EQ(CaptureService::instance()->getCamera(), manager.viewer->getCamera());
-    for (; it != handlers.end(); ++it)
-        EXPECT_EQ(dynamic_cast<osgViewer::ScreenCaptureHandler*>(it->get()), nullptr);
+    for (; it != handlers.end(); ++it) EXPECT_EQ(dynamic_cast<osgViewer::ScreenCaptureHandler*>(it->get()), nullptr);
 }
