@@ -67,21 +67,9 @@ void BrandingManager::buildToolbar()
     applyStyles();
 }
 
-void BrandingManager::applyStyles()
-{
-    GlobalSettings* settings = GlobalSettings::instance;
-    if (!settings) return;
-    for (int kind = STYLE_HEAD1; kind <= STYLE_LABEL; ++kind)
-        if (const TextStyle* style = settings->getStyle(kind))
-            if (static_cast<std::size_t>(kind - 1) < _buttons.size()) styleButton(_buttons[kind - 1].get(), *style);
-}
+void BrandingManager::applyStyles() { styleToolbarButtons(_buttons); }
 
-PRLabel* BrandingManager::getButton(const std::string& text) const
-{
-    for (const osg::ref_ptr<PRLabel>& button : _buttons)
-        if (button->getText() == text) return button.get();
-    return nullptr;
-}
+PRLabel* BrandingManager::getButton(const std::string& text) const { return toolbarButton(_buttons, text); }
 
 std::vector<Widget*> BrandingManager::getItems() const
 {

@@ -1,5 +1,8 @@
 #include "overlays/OverlayItemEditing.h"
 
+#include "overlays/PRLabel.h"
+#include "settings/GlobalSettings.h"
+
 #include "common/GenericFileDialog.h"
 #include "common/MessageDialog.h"
 #include "widgets/Label.h"
@@ -45,4 +48,20 @@ void styleTextItem(osgNewWidget::Label* label, const TextStyle& style)
     label->setBgColor(style.backgroundColor);
     label->setBorderColor(osg::Vec4f(0.f, 0.f, 0.f, 0.f));
     if (style.shadow) label->setShadow();
+}
+
+void styleToolbarButtons(const std::vector<osg::ref_ptr<PRLabel>>& buttons)
+{
+    GlobalSettings* settings = GlobalSettings::instance;
+    if (!settings) return;
+    for (int kind = STYLE_HEAD1; kind <= STYLE_LABEL; ++kind)
+        if (const TextStyle* style = settings->getStyle(kind))
+            if (static_cast<std::size_t>(kind - 1) < buttons.size()) styleButton(buttons[kind - 1].get(), *style);
+}
+
+PRLabel* toolbarButton(const std::vector<osg::ref_ptr<PRLabel>>& buttons, const std::string& text)
+{
+    for (const osg::ref_ptr<PRLabel>& button : buttons)
+        if (button->getText() == text) return button.get();
+    return nullptr;
 }

@@ -96,21 +96,9 @@ void OverlayManager::buildToolbar()
     applyStyles();
 }
 
-void OverlayManager::applyStyles()
-{
-    GlobalSettings* settings = GlobalSettings::instance;
-    if (!settings) return;
-    for (int kind = STYLE_HEAD1; kind <= STYLE_LABEL; ++kind)
-        if (const TextStyle* style = settings->getStyle(kind))
-            if (static_cast<std::size_t>(kind - 1) < _buttons.size()) styleButton(_buttons[kind - 1].get(), *style);
-}
+void OverlayManager::applyStyles() { styleToolbarButtons(_buttons); }
 
-PRLabel* OverlayManager::getButton(const std::string& text) const
-{
-    for (const osg::ref_ptr<PRLabel>& button : _buttons)
-        if (button->getText() == text) return button.get();
-    return nullptr;
-}
+PRLabel* OverlayManager::getButton(const std::string& text) const { return toolbarButton(_buttons, text); }
 
 void OverlayManager::dropCanvas()
 {
