@@ -93,6 +93,19 @@ std::size_t CaptureService::pendingCount() const
     return _pending.size();
 }
 
+bool CaptureService::isPending(const Request* request) const
+{
+    Lock lock(_mutex);
+    return std::any_of(_pending.begin(), _pending.end(),
+                       [&](const Entry& entry) { return entry.request.get() == request; });
+}
+
+unsigned long long CaptureService::readBackCount() const
+{
+    Lock lock(_mutex);
+    return _readBacks;
+}
+
 void CaptureService::frameDrawn(osg::RenderInfo* renderInfo)
 {
     {
@@ -100,6 +113,7 @@ void CaptureService::frameDrawn(osg::RenderInfo* renderInfo)
         if (_pending.empty()) return;
         _drawnBelow = _nextId;
         _frameWasDrawn = true;
+        ++_readBacks;
         _contextID = renderInfo && renderInfo->getState() ? renderInfo->getContextID() : 0;
     }
     osg::ref_ptr<osg::Image> image;

@@ -64,6 +64,10 @@ public:
     bool isArmed() const;
     /** Requests waiting for a frame, continuous ones included. */
     std::size_t pendingCount() const;
+    /** Whether `request` waits for a frame (an armed one-shot request not yet answered). */
+    bool isPending(const Request* request) const;
+    /** Frames read back so far: an idle service adds none. */
+    unsigned long long readBackCount() const;
 
     /** Called by the final-draw callback: reads the frame back when a request waits for it. */
     void frameDrawn(osg::RenderInfo* renderInfo);
@@ -95,6 +99,7 @@ private:
     /** Requests with an id below this were pending when the last frame was drawn. */
     unsigned long long _drawnBelow = 0;
     bool _frameWasDrawn = false;
+    unsigned long long _readBacks = 0;
     osg::ref_ptr<osg::Image> _image;
     unsigned int _contextID = 0;
     osg::observer_ptr<osg::Camera> _camera;

@@ -1,5 +1,6 @@
 #include "resources/ResourceOpener.h"
 
+#include "common/ExternalProgram.h"
 #include "common/MessageDialog.h"
 #include "common/Utf8.h"
 
@@ -190,27 +191,7 @@ void ResourceOpener::setInstance(ResourceOpener* opener) { installed() = opener;
 
 const char* const XdgResourceOpener::kMissingOpener = "xdg-open was not found (package xdg-utils)";
 
-std::string XdgResourceOpener::findOpener()
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    std::size_t begin = 0;
-    while (begin <= folders.size())
-    {
-        std::size_t end = folders.find(':', begin);
-        if (end == std::string::npos) end = folders.size();
-        const std::string folder = folders.substr(begin, end - begin);
-        if (!folder.empty() && folder[0] == '/')
-        {
-            const std::string candidate = folder + "/xdg-open";
-            struct stat info;
-            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        }
-        begin = end + 1;
-    }
-    return std::string();
-}
+std::string XdgResourceOpener::findOpener() { return ExternalProgram::findOnPath("xdg-open"); }
 
 void XdgResourceOpener::launch(const std::string& target, bool isLink)
 {

@@ -22,12 +22,14 @@
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
 #include "scene/ExternalReferenceVisitor.h"
+#include "scene/ImageMakerDialogHolder.h"
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
+#include "tools/SaveMovieManager.h"
 #include "tools/SwitchManager.h"
 #include "tools/TimeSwitchManager.h"
 #include "widgets/WidgetManager.h"
@@ -104,7 +106,8 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
-      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager)
+      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager),
+      imageMakerDialogHolder(new ImageMakerDialogHolder(this)), saveMovieManager(new SaveMovieManager)
 {
     LoadingDoor::install();
 }
@@ -127,6 +130,9 @@ SceneManager::~SceneManager()
     BexaBaseManipulator::setUserMovedHook(nullptr);
     delete overlayManager;
     overlayManager = nullptr;
+    delete imageMakerDialogHolder;
+    imageMakerDialogHolder = nullptr;
+    saveMovieManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;
     currentModelPath.clear();
@@ -289,6 +295,8 @@ int SceneManager::setUpViewer(int& argc, char** argv)
     // The screenshot keys share the camera's one capture owner with thumbnails, stills and movies.
     CaptureService::instance()->install(viewer->getCamera());
     viewer->addEventHandler(new ScreenshotKeyHandler(CaptureService::instance()));
+    // Movie frames are armed on frame events, right after the stock handlers.
+    viewer->addEventHandler(saveMovieManager.get());
 
     osg::Camera* camera = viewer->getCamera();
     camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
@@ -573,5 +581,5 @@ void SceneManager::showAbout() {}
 void SceneManager::showCurrentCoordinate() {}
 void SceneManager::showModelInformation() {}
 void SceneManager::showFontsAndColors() {}
-void SceneManager::showImageMaker() {}
-void SceneManager::showMovieMaker() {}
+void SceneManager::showImageMaker() { imageMakerDialogHolder->show(); }
+void SceneManager::showMovieMaker() { saveMovieManager->showMovieMaker(); }

@@ -10,6 +10,8 @@
 #include "scene/BexaViewer.h"
 
 class BrandingManager;
+class ImageMakerDialogHolder;
+class SaveMovieManager;
 class OverlayManager;
 class EResourcesManager;
 class ModelInformationManager;
@@ -97,6 +99,9 @@ public:
     NarrativeManager* narrativeManager = nullptr;
     BrandingManager* brandingManager = nullptr;
     OverlayManager* overlayManager = nullptr;
+    ImageMakerDialogHolder* imageMakerDialogHolder = nullptr;
+    /** Held here and, from the set-up on, among the viewer's handlers. */
+    osg::ref_ptr<SaveMovieManager> saveMovieManager;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */
