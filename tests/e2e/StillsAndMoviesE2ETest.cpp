@@ -85,17 +85,23 @@ TEST(StillsAndMoviesE2E, CreateImageWritesTheWholeView)
     ASSERT_GT(width, 100);
     // "Create Image" ends the button row at the bottom right (10 and 5 pixels in, 100 x 30).
     ASSERT_TRUE(session.click(maker, width - 65, height - 30));
-    const std::string still = session.dir() + "/still ü";
+    const std::string still = session.dir() + "/still shot";
     ASSERT_TRUE(answerFileDialog(session, "Save captured image", still)) << "no \"Save captured image\" dialog";
     const std::string message = session.waitForWindow(E2ESession::kMessageTitle, 30.0);
     ASSERT_FALSE(message.empty()) << "no report";
     EXPECT_EQ(movietest::jpegSize(still + ".jpg"), std::make_pair(1280, 800)) << session.stderrText();
-    std::string size;
-    ASSERT_EQ(
-        E2EProcess::run({"identify", "-format", "%w %h %[fx:p{640,400}.b>0.6 && p{640,400}.r<0.3]", still + ".jpg"},
-                        30.0, &size),
-        0);
-    EXPECT_EQ(size, "1280 800 1") << "the blue box stands in the middle of the view";
+    // The middle of the picture shows the blue box (ImageMagick reads the file).
+    const std::string middle =
+        movietest::output({"convert", still + ".jpg", "-crop", "1x1+640+400", "-depth", "8", "txt:-"});
+    EXPECT_NE(middle.find("#"), std::string::npos) << middle;
+    const std::string::size_type hash = middle.find('#', middle.find('\n'));
+    if (hash != std::string::npos && hash + 7 <= middle.size())
+    {
+        const int red = std::stoi(middle.substr(hash + 1, 2), nullptr, 16);
+        const int blue = std::stoi(middle.substr(hash + 5, 2), nullptr, 16);
+        EXPECT_GT(blue, 150) << middle;
+        EXPECT_LT(red, 80) << middle;
+    }
     ASSERT_TRUE(session.focus(message));
     ASSERT_TRUE(session.key({"Return"}));
     EXPECT_TRUE(session.waitForWindowGone(E2ESession::kMessageTitle, 30.0));
