@@ -21,12 +21,17 @@ namespace
 class RecordingLauncher : public ProgramLauncher
 {
 public:
+    std::string findOnPath(const std::string& name) override
+    {
+        return name == "xdg-open" && !opener ? std::string() : ProgramLauncher::findOnPath(name);
+    }
     bool start(const std::vector<std::string>& arguments) override
     {
         started.push_back(arguments);
         return true;
     }
     std::vector<std::vector<std::string>> started;
+    bool opener = true;
 };
 
 /** Five 64 x 48 frames in ".TEMP", as a recording leaves them. */
@@ -86,6 +91,15 @@ TEST_F(MovieEncoderTest, FramesBecomeAnMpeg4MovieAtTheAskedSize)
     ASSERT_EQ(launcher->started.size(), 1u);
     ASSERT_EQ(launcher->started[0].size(), 2u);
     EXPECT_EQ(launcher->started[0][1], folder);
+
+    // Without a file browser the movie is made all the same, and the user is told why no folder opens.
+    launcher->opener = false;
+    script.clear();
+    script.answerFile(movie + ".avi");
+    script.answer(true);
+    manager->encodeMovie(5, 0.5);
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{SaveMovieManager::kOpenerMissing});
+    EXPECT_EQ(launcher->started.size(), 1u);
 }
 
 TEST_F(MovieEncoderTest, AFailedRunKeepsTheOldFileAndOpensNothing)
