@@ -1,6 +1,7 @@
 #include "settings/AboutPeramDialog.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -21,14 +22,19 @@ const char* const AboutPeramDialog::kCreditsParagraph =
 namespace
 {
 // Each paragraph is wrapped to its 350-pixel box; a box never cuts a paragraph off, so one that
-// needs more than 120 pixels at 14 points grows.
+// needs more than 120 pixels at 14 points grows. GTK measures a label in its new font only once
+// it is on screen, after the window was fitted: the height is measured here in that font.
 void addParagraph(wxWindow* parent, wxBoxSizer* column, const char* text, const wxFont& font)
 {
     wxStaticText* paragraph = new wxStaticText(parent, wxID_ANY, wxEmptyString);
     paragraph->SetFont(font);
     paragraph->SetLabelText(wxString::FromUTF8(text));
     paragraph->Wrap(350);
-    paragraph->SetMinSize(wxSize(350, std::max(120, paragraph->GetBestSize().GetHeight())));
+    wxMemoryDC measure;
+    measure.SetFont(font);
+    wxCoord width = 0, height = 0;
+    measure.GetMultiLineTextExtent(paragraph->GetLabelText(), &width, &height);
+    paragraph->SetMinSize(wxSize(350, std::max({120, height, paragraph->GetBestSize().GetHeight()})));
     column->Add(paragraph, 0, wxALL, 10);
 }
 }
