@@ -32,12 +32,10 @@ wxSlider* opacitySlider(wxWindow* parent, int width)
                         wxSL_HORIZONTAL | wxSL_LABELS);
 }
 
-void addLabelled(wxWindow* parent, wxBoxSizer* column, const char* label, wxWindow* control, bool firstRow)
+void addLabelled(wxWindow* parent, wxBoxSizer* row, const char* label, wxWindow* control)
 {
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    row->Add(control, 0, wxALL, 5);
-    column->Add(row, 0, wxTOP, firstRow ? 15 : 5);
+    row->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
 int selectionMatchingText(const wxComboBox& box)
@@ -76,11 +74,17 @@ DisplayDialog::DisplayDialog()
         style.textColour = new wxColourPickerCtrl(textParent, wxID_ANY);
         style.textOpacity = opacitySlider(textParent, -1);
         style.shadow = new wxCheckBox(textParent, wxID_ANY, wxEmptyString);
-        addLabelled(textParent, rows, "Font:", style.font, true);
-        addLabelled(textParent, rows, "Size:", style.size, false);
-        addLabelled(textParent, rows, "Color:", style.textColour, false);
-        addLabelled(textParent, rows, "Opacity:", style.textOpacity, false);
-        addLabelled(textParent, rows, "Shadow:", style.shadow, false);
+        // Five pairs in one column would make the window some 1300 pixels tall at GTK's control
+        // heights, taller than the screen the program is made for: they stand in two rows.
+        wxBoxSizer* fontRow = new wxBoxSizer(wxHORIZONTAL);
+        addLabelled(textParent, fontRow, "Font:", style.font);
+        addLabelled(textParent, fontRow, "Size:", style.size);
+        wxBoxSizer* colourRow = new wxBoxSizer(wxHORIZONTAL);
+        addLabelled(textParent, colourRow, "Color:", style.textColour);
+        addLabelled(textParent, colourRow, "Opacity:", style.textOpacity);
+        addLabelled(textParent, colourRow, "Shadow:", style.shadow);
+        rows->Add(fontRow, 0, wxTOP, 15);
+        rows->Add(colourRow, 0, wxTOP, 5);
         textBox->Add(rows, 0, 0, 0);
         textColumn->Add(textBox, 1, wxEXPAND | wxALL, 5);
 
@@ -93,6 +97,8 @@ DisplayDialog::DisplayDialog()
         row->Add(style.backgroundColour, 0, wxTOP, 15);
         row->Add(new wxStaticText(backgroundParent, wxID_ANY, "BackGround Opacity:"), 0, wxALL, 20);
         row->Add(style.backgroundOpacity, 0, wxTOP, 5);
+        // The slider draws its maximum label centred on its end, past its own width.
+        row->AddSpacer(15);
         backgroundBox->Add(row, 0, wxTOP, 15);
         backgroundColumn->Add(backgroundBox, 1, wxEXPAND | wxALL, 5);
     }
