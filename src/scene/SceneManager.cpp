@@ -21,6 +21,9 @@
 #include "navigation/CollisionNearPlaneCallback.h"
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
+#include "scene/AboutDialogHolder.h"
+#include "scene/CoordinateDialogHolder.h"
+#include "scene/DisplayDialogHolder.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
@@ -28,6 +31,7 @@
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
+#include "scene/SettingsDialogHolder.h"
 #include "tools/SwitchManager.h"
 #include "tools/TimeSwitchManager.h"
 #include "widgets/WidgetManager.h"
@@ -104,7 +108,9 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
-      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager)
+      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager),
+      settingsDialogHolder(new SettingsDialogHolder), aboutDialogHolder(new AboutDialogHolder),
+      coordinateDialogHolder(new CoordinateDialogHolder), displayDialogHolder(new DisplayDialogHolder)
 {
     LoadingDoor::install();
 }
@@ -112,6 +118,15 @@ SceneManager::SceneManager()
 SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
+    // The holders only: their windows belong to the main frame.
+    delete settingsDialogHolder;
+    settingsDialogHolder = nullptr;
+    delete aboutDialogHolder;
+    aboutDialogHolder = nullptr;
+    delete coordinateDialogHolder;
+    coordinateDialogHolder = nullptr;
+    delete displayDialogHolder;
+    displayDialogHolder = nullptr;
     delete modelInformationManager;
     modelInformationManager = nullptr;
     delete switchManager;
@@ -566,12 +581,12 @@ void SceneManager::importEmbeddedResources()
 {
     if (resourcesManager) resourcesManager->importResources(modelRoot.get());
 }
-void SceneManager::showNavigationSettings() {}
-void SceneManager::refreshNavigationSettings() {}
+void SceneManager::showNavigationSettings() { settingsDialogHolder->showGeneral(); }
+void SceneManager::refreshNavigationSettings() { settingsDialogHolder->fillGeneralDialog(); }
 void SceneManager::showContentCreator() {}
-void SceneManager::showAbout() {}
-void SceneManager::showCurrentCoordinate() {}
+void SceneManager::showAbout() { aboutDialogHolder->show(); }
+void SceneManager::showCurrentCoordinate() { coordinateDialogHolder->show(); }
 void SceneManager::showModelInformation() {}
-void SceneManager::showFontsAndColors() {}
+void SceneManager::showFontsAndColors() { displayDialogHolder->show(); }
 void SceneManager::showImageMaker() {}
 void SceneManager::showMovieMaker() {}
