@@ -21,6 +21,9 @@
 #include "navigation/CollisionNearPlaneCallback.h"
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
+#include "scene/AboutDialogHolder.h"
+#include "scene/CoordinateDialogHolder.h"
+#include "scene/DisplayDialogHolder.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/ImageMakerDialogHolder.h"
 #include "scene/KdTreeWriteGuard.h"
@@ -29,6 +32,7 @@
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
+#include "scene/SettingsDialogHolder.h"
 #include "tools/SaveMovieManager.h"
 #include "tools/SwitchManager.h"
 #include "tools/TimeSwitchManager.h"
@@ -107,6 +111,8 @@ SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
       narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager),
+      settingsDialogHolder(new SettingsDialogHolder), aboutDialogHolder(new AboutDialogHolder),
+      coordinateDialogHolder(new CoordinateDialogHolder), displayDialogHolder(new DisplayDialogHolder),
       imageMakerDialogHolder(new ImageMakerDialogHolder(this)), saveMovieManager(new SaveMovieManager)
 {
     LoadingDoor::install();
@@ -115,6 +121,15 @@ SceneManager::SceneManager()
 SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
+    // The holders only: their windows belong to the main frame.
+    delete settingsDialogHolder;
+    settingsDialogHolder = nullptr;
+    delete aboutDialogHolder;
+    aboutDialogHolder = nullptr;
+    delete coordinateDialogHolder;
+    coordinateDialogHolder = nullptr;
+    delete displayDialogHolder;
+    displayDialogHolder = nullptr;
     delete modelInformationManager;
     modelInformationManager = nullptr;
     delete switchManager;
@@ -574,12 +589,12 @@ void SceneManager::importEmbeddedResources()
 {
     if (resourcesManager) resourcesManager->importResources(modelRoot.get());
 }
-void SceneManager::showNavigationSettings() {}
-void SceneManager::refreshNavigationSettings() {}
+void SceneManager::showNavigationSettings() { settingsDialogHolder->showGeneral(); }
+void SceneManager::refreshNavigationSettings() { settingsDialogHolder->fillGeneralDialog(); }
 void SceneManager::showContentCreator() {}
-void SceneManager::showAbout() {}
-void SceneManager::showCurrentCoordinate() {}
+void SceneManager::showAbout() { aboutDialogHolder->show(); }
+void SceneManager::showCurrentCoordinate() { coordinateDialogHolder->show(); }
 void SceneManager::showModelInformation() {}
-void SceneManager::showFontsAndColors() {}
+void SceneManager::showFontsAndColors() { displayDialogHolder->show(); }
 void SceneManager::showImageMaker() { imageMakerDialogHolder->show(); }
 void SceneManager::showMovieMaker() { saveMovieManager->showMovieMaker(); }

@@ -18,6 +18,10 @@ class ModelInformationManager;
 class NarrativeManager;
 class SwitchManager;
 class TimeSwitchManager;
+class SettingsDialogHolder;
+class AboutDialogHolder;
+class CoordinateDialogHolder;
+class DisplayDialogHolder;
 
 /** The one scene controller: builds the viewer from the command line, owns the scene and the
     current model, reads and writes model files, and is the target of every menu command. */
@@ -99,6 +103,11 @@ public:
     NarrativeManager* narrativeManager = nullptr;
     BrandingManager* brandingManager = nullptr;
     OverlayManager* overlayManager = nullptr;
+    /** The holders of the menu windows; the windows themselves belong to the main frame. */
+    SettingsDialogHolder* settingsDialogHolder = nullptr;
+    AboutDialogHolder* aboutDialogHolder = nullptr;
+    CoordinateDialogHolder* coordinateDialogHolder = nullptr;
+    DisplayDialogHolder* displayDialogHolder = nullptr;
     ImageMakerDialogHolder* imageMakerDialogHolder = nullptr;
     /** Held here and, from the set-up on, among the viewer's handlers. */
     osg::ref_ptr<SaveMovieManager> saveMovieManager;
