@@ -25,6 +25,7 @@
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
+#include "scene/ModelInfoDialogHolder.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
@@ -104,14 +105,20 @@ osg::ref_ptr<osg::Node> asModelRoot(osg::Node* node)
 SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
-      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager)
+      narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager),
+      modelInfoDialogHolder(new ModelInfoDialogHolder(modelInformationManager))
 {
     LoadingDoor::install();
+    // The branding editor is opened from the content creator, and its "Done" brings it back.
+    brandingManager->setFinishedEditingHook([this] { modelInformationManager->showContentCreator(); });
 }
 
 SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
+    brandingManager->setFinishedEditingHook(nullptr);
+    delete modelInfoDialogHolder;
+    modelInfoDialogHolder = nullptr;
     delete modelInformationManager;
     modelInformationManager = nullptr;
     delete switchManager;
@@ -568,10 +575,10 @@ void SceneManager::importEmbeddedResources()
 }
 void SceneManager::showNavigationSettings() {}
 void SceneManager::refreshNavigationSettings() {}
-void SceneManager::showContentCreator() {}
+void SceneManager::showContentCreator() { modelInformationManager->showContentCreator(); }
 void SceneManager::showAbout() {}
 void SceneManager::showCurrentCoordinate() {}
-void SceneManager::showModelInformation() {}
+void SceneManager::showModelInformation() { modelInfoDialogHolder->show(); }
 void SceneManager::showFontsAndColors() {}
 void SceneManager::showImageMaker() {}
 void SceneManager::showMovieMaker() {}

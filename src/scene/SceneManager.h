@@ -13,6 +13,7 @@ class BrandingManager;
 class OverlayManager;
 class EResourcesManager;
 class ModelInformationManager;
+class ModelInfoDialogHolder;
 class NarrativeManager;
 class SwitchManager;
 class TimeSwitchManager;
@@ -97,6 +98,7 @@ public:
     NarrativeManager* narrativeManager = nullptr;
     BrandingManager* brandingManager = nullptr;
     OverlayManager* overlayManager = nullptr;
+    ModelInfoDialogHolder* modelInfoDialogHolder = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */
