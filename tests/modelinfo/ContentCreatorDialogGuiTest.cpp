@@ -392,4 +392,20 @@ TEST_F(BrandingEditingGuiTest, DoneBringsTheWindowBackWithItsEditsAndASecondStar
     EXPECT_EQ(dialog.modelNameText->GetValue(), "Unsaved");
     EXPECT_EQ(manager.information->getModelName(), "Smith & Jones");
 }
+
+// Another editor holds the pointer: the branding editor does not start, and the window, which
+// only its "Done" would bring back, stays.
+TEST_F(BrandingEditingGuiTest, AnEditorThatCannotStartLeavesTheWindowShown)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    branding.attach(root.get());
+    BrandingManager other;
+    osgNewWidget::WidgetManager::instance()->setListener(&other);
+    BrandingManager::instance = &branding;
+    ContentCreatorDialog& dialog = open();
+    click(dialog, ContentCreatorDialog::ID_EDIT_BRANDING);
+    EXPECT_FALSE(branding.isEditing());
+    EXPECT_TRUE(dialog.IsShown());
+    osgNewWidget::WidgetManager::instance()->setListener(nullptr);
+}
 }

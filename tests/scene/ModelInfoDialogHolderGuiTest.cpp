@@ -4,7 +4,9 @@
 #include "modelinfo/ContentCreatorDialog.h"
 #include "modelinfo/ModelInfoDialog.h"
 #include "modelinfo/ModelInformationManager.h"
+#include "overlays/BrandingManager.h"
 #include "scene/ModelInfoDialogHolder.h"
+#include "SceneManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -131,5 +133,32 @@ TEST_F(ModelInfoDialogHolderGuiTest, TheCloseBoxHidesTheWindow)
     holder.close();
     EXPECT_FALSE(holder.getDialog()->IsShown());
     EXPECT_EQ(topLevelWindows().count(holder.getDialog()), 1u);
+}
+
+class SceneMenuWindowsGuiTest : public SceneManagerFixture
+{
+protected:
+    SceneMenuWindowsGuiTest() : SceneManagerFixture("menu-windows") {}
+    void TearDown() override
+    {
+        if (ContentCreatorDialog* dialog = manager.modelInformationManager->contentCreatorDialog) dialog->Destroy();
+        manager.modelInformationManager->contentCreatorDialog = nullptr;
+    }
+};
+
+TEST_F(SceneMenuWindowsGuiTest, TheMenuCommandsAndTheBrandingEditorsDoneReachTheWindows)
+{
+    script.answer(true);
+    manager.showModelInformation();
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"No model is loaded!"}));
+
+    manager.showContentCreator();
+    ContentCreatorDialog* dialog = manager.modelInformationManager->contentCreatorDialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->Hide();
+    manager.brandingManager->finishEditing();
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(manager.modelInformationManager->contentCreatorDialog, dialog);
 }
 }
