@@ -2,6 +2,7 @@
 // (software GL under Xvfb, a pbuffer without multisampling), and one pointer move with
 // picking while a 2-million-triangle model is loaded (the pick looks at the display only; a
 // pick of the whole scene is measured beside it for comparison).
+#include "common/FrameMemory.h"
 #include "overlays/PRLabel.h"
 #include "overlays/PRMulti.h"
 #include "widgets/WidgetAnimator.h"
@@ -24,6 +25,9 @@
 USE_GRAPHICSWINDOW()
 
 using namespace osgNewWidget;
+
+// The allocator keeps freed blocks for the next frame, as the program sets it at start.
+const bool kFrameMemory = (framememory::keepFreedBlocks(), true);
 
 namespace
 {

@@ -3,6 +3,7 @@
 // counter "allocs" is the heap allocations per step, which should be none. The list bar's cards
 // after every change to the list, and whole frames of the sample model with 0 and 500 cards in
 // the strip (software GL under Xvfb, a pbuffer without multisampling).
+#include "common/FrameMemory.h"
 #include "loading/ModelFileReader.h"
 #include "narratives/NarrativeListEditor.h"
 #include "narratives/NarrativeManager.h"
@@ -32,6 +33,9 @@ USE_GRAPHICSWINDOW()
 
 // As in the program, whose one window makes one graphics context (buffers keep one slot each).
 const bool kOneGraphicsContext = (osg::DisplaySettings::instance()->setMaxNumberOfGraphicsContexts(1), true);
+
+// The allocator keeps freed blocks for the next frame, as the program sets it at start.
+const bool kFrameMemory = (framememory::keepFreedBlocks(), true);
 
 namespace
 {

@@ -4,6 +4,7 @@
 // - one drag step resizing a text item of 2,000 characters (re-wrap and new text layout);
 // - a 1280 x 800 frame under Xvfb with software GL: without the capture service, with it
 //   installed and idle, and with a read-back every frame (skipped without a display).
+#include "common/FrameMemory.h"
 #include "common/CaptureService.h"
 #include "common/ImageScaling.h"
 #include "narratives/NarrativeEditor.h"
@@ -22,6 +23,9 @@
 #include <osgViewer/Viewer>
 
 #include <cstdlib>
+
+// The allocator keeps freed blocks for the next frame, as the program sets it at start.
+const bool kFrameMemory = (framememory::keepFreedBlocks(), true);
 
 namespace
 {

@@ -2,6 +2,7 @@
 // the redrawn bar, one filter option press, and a three-word search; each side by side with the
 // straightforward forms (label copies at every filter stage, ranking by repeated maximum with the
 // texts lowered for every comparison), which are written out here for the comparison only.
+#include "common/FrameMemory.h"
 #include "common/DialogScript.h"
 #include "overlays/TextWrapping.h"
 #include "resources/EResourcesListEditor.h"
@@ -14,6 +15,9 @@
 #include <osgViewer/View>
 
 #include <cctype>
+
+// The allocator keeps freed blocks for the next frame, as the program sets it at start.
+const bool kFrameMemory = (framememory::keepFreedBlocks(), true);
 
 namespace
 {

@@ -2,6 +2,7 @@
 // resources in range and 1,000 global ones: the activation pass when nothing changed, when one
 // resource enters, and when every item's look changes (what a pass that redraws everything costs);
 // a pointer move over the "Global" view; the rebuild of every derived list at three sizes.
+#include "common/FrameMemory.h"
 #include "resources/EResourcesListEditor.h"
 #include "resources/ResourceOpener.h"
 #include "widgets/WidgetAnimator.h"
@@ -14,6 +15,9 @@
 
 // As in the program, whose one window makes one graphics context (buffers keep one slot each).
 const bool kOneGraphicsContext = (osg::DisplaySettings::instance()->setMaxNumberOfGraphicsContexts(1), true);
+
+// The allocator keeps freed blocks for the next frame, as the program sets it at start.
+const bool kFrameMemory = (framememory::keepFreedBlocks(), true);
 
 namespace
 {

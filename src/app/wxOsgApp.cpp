@@ -7,6 +7,7 @@
 #include "app/MainFrameLockTarget.h"
 #include "app/Menu.h"
 #include "app/OSGCanvas.h"
+#include "common/FrameMemory.h"
 #include "common/PeramBuild.h"
 #include "common/StderrNotifyHandler.h"
 #include "common/Utf8.h"
@@ -42,6 +43,7 @@ std::vector<std::string> wxOsgApp::argumentsAsUtf8() const
 bool wxOsgApp::OnInit()
 {
     onInitReached = true;
+    framememory::keepFreedBlocks();
     // Number parsing and the ASCII stream need '.' as the decimal separator.
     std::setlocale(LC_NUMERIC, "C");
 
