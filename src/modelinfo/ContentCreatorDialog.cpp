@@ -199,7 +199,8 @@ void ContentCreatorDialog::onEditBrandingOverlay(wxCommandEvent&)
     BrandingManager* branding = BrandingManager::instance;
     if (!branding || !branding->getBrandingCanvas())
     {
-        MessageDialog().show("Load a model before editing the Branding Overlay", MESSAGE_OK);
+        // Over this window, which stays on top of the main one.
+        MessageDialog().show("Load a model before editing the Branding Overlay", MESSAGE_OK, this);
         return;
     }
     // Shown again while the editor is up (from the menu or "EDIT"): a second start would be
@@ -228,7 +229,7 @@ void ContentCreatorDialog::onNarrativeLoop(wxCommandEvent&)
 void ContentCreatorDialog::onSetCurrentView(wxCommandEvent&)
 {
     if (owner) startView = owner->getSettingsTarget()->getCurrentView();
-    MessageDialog().show("Initial Camera View Updated!", MESSAGE_OK);
+    MessageDialog().show("Initial Camera View Updated!", MESSAGE_OK, this);
 }
 
 void ContentCreatorDialog::onOK(wxCommandEvent&)
