@@ -1,10 +1,8 @@
 #include "modelinfo/ContentCreatorForm.h"
 
+#include "common/LeadingNumbers.h"
 #include "common/TextDecoding.h"
 #include "modelinfo/ProjectDate.h"
-
-#include <cctype>
-#include <climits>
 
 const char* const ContentCreatorForm::kResolutions[kResolutionCount] = {
     "1024 x 640", "1024 x 768", "1280 x 800", "1280 x 960", "1600 x 1200", "1920 x 1080", "1920 x 1200"};
@@ -43,8 +41,8 @@ void ContentCreatorForm::toRecord(ModelInformation& info) const
     info.setContributors(contributors);
     info.setPlaceofPublication(placeOfPublication);
     info.setAccessInformationURL(accessInformation);
-    info.setCustomizedSRX(readInteger(widthText));
-    info.setCustomizedSRY(readInteger(heightText));
+    info.setCustomizedSRX(readLeadingInt(widthText));
+    info.setCustomizedSRY(readLeadingInt(heightText));
     if (resolution >= 0 && resolution < kResolutionCount) info.setSRSelection(resolution);
     info.setInitialMatrix(startView);
     info.setBrandingOn(branding);
@@ -53,21 +51,4 @@ void ContentCreatorForm::toRecord(ModelInformation& info) const
     info.setNBarOn(upperBar);
     info.setEBarOn(lowerBar);
     info.setSRCustomized(custom);
-}
-
-int ContentCreatorForm::readInteger(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // Accumulated as a negative number, whose range reaches INT_MIN.
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    {
-        value = value * 10 - (text[i] - '0');
-        if (value < INT_MIN) return negative ? INT_MIN : INT_MAX;
-    }
-    if (negative) return static_cast<int>(value);
-    return value < -static_cast<long long>(INT_MAX) ? INT_MAX : static_cast<int>(-value);
 }

@@ -40,11 +40,7 @@ struct ContentCreatorForm
         stored resolution index outside the choice gives -1. */
     static ContentCreatorForm fromRecord(const ModelInformation& info, const wxDateTime& today);
     /** Writes the window's values into a record. The project date is stored as ISO 8601 (an
-        invalid date leaves the stored one); the width and height are read by readInteger; a
+        invalid date leaves the stored one); the width and height are their leading integers (readLeadingInt); a
         resolution of -1 leaves the stored index. */
     void toRecord(ModelInformation& info) const;
-
-    /** Leading blanks, an optional sign, then the digits up to the first other character; 0
-        without digits. Saturates at the range of int. */
-    static int readInteger(const std::string& text);
 };

@@ -804,6 +804,15 @@ void EResourcesListEditor::splitByZone(EResourcesList* target, const EResourcesL
     }
 }
 
+void EResourcesListEditor::shareByZone(EResourcesList* target, const EResourcesList* source, int zone)
+{
+    target->clear();
+    if (!source) return;
+    for (std::size_t i = 0; i < source->resources.size() && i < source->labels.size(); ++i)
+        if (source->resources[i]->getGlobal() == zone)
+            target->push(source->resources[i].get(), source->labels[i].get());
+}
+
 void EResourcesListEditor::refreshLists()
 {
     splitByZone(allLocalList.get(), masterList.get(), 1);
@@ -822,9 +831,11 @@ void EResourcesListEditor::refreshLists()
 
 void EResourcesListEditor::filterLists()
 {
+    // The filter's result is drawn nowhere: its fresh labels go on to the two strips, which would
+    // otherwise copy every one of them again on each option press.
     filter.apply(*masterList, *filteredList);
-    splitByZone(localList.get(), filteredList.get(), 1);
-    splitByZone(globalList.get(), filteredList.get(), 0);
+    shareByZone(localList.get(), filteredList.get(), 1);
+    shareByZone(globalList.get(), filteredList.get(), 0);
     _localDrawn.clear();
     _globalDrawn.clear();
 }

@@ -122,6 +122,9 @@ public:
     /** Fills `target` with the resources of `source` in `zone` (1 local, 0 global), shared, with
         label copies of their own. */
     static void splitByZone(EResourcesList* target, const EResourcesList* source, int zone);
+    /** The same split, the target taking the source's labels themselves: for a source that is
+        drawn nowhere and whose labels are already copies of their own (the filter's result). */
+    static void shareByZone(EResourcesList* target, const EResourcesList* source, int zone);
     /** The list that a source code names, or null (a group view with no valid group included). */
     EResourcesList* listOfSource(int source);
 

@@ -21,6 +21,9 @@
 #include "navigation/CollisionNearPlaneCallback.h"
 #include "navigation/DomaManipulator.h"
 #include "navigation/ObjectManipulator.h"
+#include "scene/AboutDialogHolder.h"
+#include "scene/CoordinateDialogHolder.h"
+#include "scene/DisplayDialogHolder.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
@@ -29,6 +32,7 @@
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
+#include "scene/SettingsDialogHolder.h"
 #include "tools/SwitchManager.h"
 #include "tools/TimeSwitchManager.h"
 #include "widgets/WidgetManager.h"
@@ -106,7 +110,9 @@ SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
       narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager),
-      modelInfoDialogHolder(new ModelInfoDialogHolder(modelInformationManager))
+      modelInfoDialogHolder(new ModelInfoDialogHolder(modelInformationManager)),
+      settingsDialogHolder(new SettingsDialogHolder), aboutDialogHolder(new AboutDialogHolder),
+      coordinateDialogHolder(new CoordinateDialogHolder), displayDialogHolder(new DisplayDialogHolder)
 {
     LoadingDoor::install();
     // The branding editor is opened from the content creator, and its "Done" brings it back.
@@ -117,8 +123,17 @@ SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
     brandingManager->setFinishedEditingHook(nullptr);
+    // The holders only: their windows belong to the main frame.
     delete modelInfoDialogHolder;
     modelInfoDialogHolder = nullptr;
+    delete settingsDialogHolder;
+    settingsDialogHolder = nullptr;
+    delete aboutDialogHolder;
+    aboutDialogHolder = nullptr;
+    delete coordinateDialogHolder;
+    coordinateDialogHolder = nullptr;
+    delete displayDialogHolder;
+    displayDialogHolder = nullptr;
     delete modelInformationManager;
     modelInformationManager = nullptr;
     delete switchManager;
@@ -573,12 +588,12 @@ void SceneManager::importEmbeddedResources()
 {
     if (resourcesManager) resourcesManager->importResources(modelRoot.get());
 }
-void SceneManager::showNavigationSettings() {}
-void SceneManager::refreshNavigationSettings() {}
+void SceneManager::showNavigationSettings() { settingsDialogHolder->showGeneral(); }
+void SceneManager::refreshNavigationSettings() { settingsDialogHolder->fillGeneralDialog(); }
 void SceneManager::showContentCreator() { modelInformationManager->showContentCreator(); }
-void SceneManager::showAbout() {}
-void SceneManager::showCurrentCoordinate() {}
+void SceneManager::showAbout() { aboutDialogHolder->show(); }
+void SceneManager::showCurrentCoordinate() { coordinateDialogHolder->show(); }
 void SceneManager::showModelInformation() { modelInfoDialogHolder->show(); }
-void SceneManager::showFontsAndColors() {}
+void SceneManager::showFontsAndColors() { displayDialogHolder->show(); }
 void SceneManager::showImageMaker() {}
 void SceneManager::showMovieMaker() {}

@@ -17,6 +17,10 @@ class ModelInfoDialogHolder;
 class NarrativeManager;
 class SwitchManager;
 class TimeSwitchManager;
+class SettingsDialogHolder;
+class AboutDialogHolder;
+class CoordinateDialogHolder;
+class DisplayDialogHolder;
 
 /** The one scene controller: builds the viewer from the command line, owns the scene and the
     current model, reads and writes model files, and is the target of every menu command. */
@@ -98,7 +102,12 @@ public:
     NarrativeManager* narrativeManager = nullptr;
     BrandingManager* brandingManager = nullptr;
     OverlayManager* overlayManager = nullptr;
+    /** The holders of the menu windows; the windows themselves belong to the main frame. */
     ModelInfoDialogHolder* modelInfoDialogHolder = nullptr;
+    SettingsDialogHolder* settingsDialogHolder = nullptr;
+    AboutDialogHolder* aboutDialogHolder = nullptr;
+    CoordinateDialogHolder* coordinateDialogHolder = nullptr;
+    DisplayDialogHolder* displayDialogHolder = nullptr;
 
 private:
     /** Reads a file into a node, showing the messages of a failed read; null on failure. */

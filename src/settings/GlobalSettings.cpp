@@ -2,6 +2,7 @@
 
 #include "scene/SceneManager.h"
 
+#include <osg/Matrixd>
 #include <wx/radiobox.h>
 
 #include <cmath>
@@ -159,8 +160,7 @@ bool GlobalSettings::setNearClip(double value)
 {
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
-    // The planes read back from the matrix carry rounding; equal planes must still be refused.
-    if (!std::isfinite(value) || value <= 0.0 || value >= zFar * (1.0 - 1e-9)) return false;
+    if (!clipPlanesUsable(value, zFar)) return false;
     SceneManager::instance->setNearClip(value);
     return true;
 }
@@ -169,9 +169,19 @@ bool GlobalSettings::setFarClip(double value)
 {
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
-    if (!std::isfinite(value) || value <= zNear * (1.0 + 1e-9)) return false;
+    if (!clipPlanesUsable(zNear, value)) return false;
     SceneManager::instance->setFarClip(value);
     return true;
+}
+
+bool GlobalSettings::clipPlanesUsable(double zNear, double zFar)
+{
+    // The planes read back from the matrix carry rounding; equal planes must still be refused.
+    if (!std::isfinite(zNear) || !std::isfinite(zFar) || zNear <= 0.0 || zFar <= zNear * (1.0 + 1e-9)) return false;
+    double fov = 0, aspect = 0, readNear = 0, readFar = 0;
+    const osg::Matrixd projection = osg::Matrixd::perspective(45.0, 1.0, zNear, zFar);
+    if (!projection.getPerspective(fov, aspect, readNear, readFar)) return false;
+    return std::isfinite(readNear) && std::isfinite(readFar) && readNear > 0.0 && readFar > readNear;
 }
 
 bool GlobalSettings::setFieldOfView(double value)

@@ -70,6 +70,10 @@ public:
     bool setNearClip(double value);
     bool setFarClip(double value);
     bool setFieldOfView(double value);
+    /** Whether a projection with these planes works: both finite, 0 < near < far with room
+        between them, and planes that read back finite from the projection matrix (a far plane
+        near the double range turns the matrix into infinities). */
+    static bool clipPlanesUsable(double zNear, double zFar);
     /** The level-of-detail setting has no effect. */
     void setLODScale(double value);
 
@@ -123,6 +127,7 @@ public:
 
     /** The style of a toolbar's numbering (1 to 4), null for any other number. */
     TextStyle* getStyle(int kind);
+    const TextStyle* getStyle(int kind) const { return const_cast<GlobalSettings*>(this)->getStyle(kind); }
 
 private:
     std::string fontNameOf(const TextStyle& style) const;

@@ -104,6 +104,9 @@ void Label::setText(const std::string& text)
         _text->setText(text, osgText::String::ENCODING_UTF8);
         _text->setAlignment(osgText::Text::LEFT_BOTTOM);
         _text->setDataVariance(osg::Object::DYNAMIC);
+        // The display orders its widgets by drawing them back to front; the library's second pass
+        // of every text, which writes its depth, would double the draws of a strip of labels.
+        _text->setEnableDepthWrites(false);
         addDrawable(_text.get());
     }
     updateTextPosition();

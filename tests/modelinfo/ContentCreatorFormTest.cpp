@@ -110,25 +110,4 @@ TEST(ContentCreatorForm, WhatTheWindowCannotHoldLeavesTheRecordAlone)
     EXPECT_EQ(info->getProjectDate(), "1999-01-02");
     EXPECT_EQ(info->getSRSelection(), 4);
 }
-
-TEST(ContentCreatorForm, SizesAreTheLeadingDigitsAndSaturate)
-{
-    const std::pair<const char*, int> cases[] = {
-        {"1920", 1920},
-        {"  1080px", 1080},
-        {"+7", 7},
-        {"-5", -5},
-        {"", 0},
-        {"abc", 0},
-        {"-", 0},
-        {"12 34", 12},
-        {"2147483647", INT_MAX},
-        {"2147483648", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"-2147483649", INT_MIN},
-        {"99999999999999999999999999", INT_MAX},
-        {"-99999999999999999999999999", INT_MIN},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ContentCreatorForm::readInteger(c.first), c.second) << c.first;
-}
 }

@@ -226,7 +226,8 @@ TEST_F(ProjectionSettingsTest, ValuesThatBreakTheProjectionAreRejected)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double fov : {0.0, -10.0, 180.0, 250.0, nan}) EXPECT_FALSE(settings.setFieldOfView(fov)) << fov;
     for (double zNear : {0.0, -1.0, 5000.0, 6000.0, nan}) EXPECT_FALSE(settings.setNearClip(zNear)) << zNear;
-    for (double zFar : {1.0, 0.5, -5.0, nan}) EXPECT_FALSE(settings.setFarClip(zFar)) << zFar;
+    // A far plane near the double range turns the projection matrix into infinities.
+    for (double zFar : {1.0, 0.5, -5.0, nan, 1e300, 1e308}) EXPECT_FALSE(settings.setFarClip(zFar)) << zFar;
     expectProjection(55, 1.6, 1, 5000);
 }
 

@@ -1,0 +1,7 @@
+#include "scene/AboutDialogHolder.h"
+
+void AboutDialogHolder::show()
+{
+    if (!dialog) dialog = new AboutPeramDialog;
+    dialog->Show();
+}
