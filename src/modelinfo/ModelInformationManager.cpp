@@ -1,5 +1,7 @@
 #include "modelinfo/ModelInformationManager.h"
 
+#include "modelinfo/ContentCreatorDialog.h"
+#include "modelinfo/ContentCreatorForm.h"
 #include "modelinfo/ProgramSettingsTarget.h"
 
 #include <osg/Group>
@@ -64,6 +66,7 @@ void ModelInformationManager::applySettings()
         _target->setFarClip(farClip);
     }
     _target->setFlightAccelerationFactor(info.getFlightAccFactor());
+    fillDialog();
 }
 
 void ModelInformationManager::applyLocks()
@@ -91,4 +94,29 @@ void ModelInformationManager::storeInModel(osg::Node*)
     info.setNearClip(static_cast<float>(_target->getNearClip()));
     info.setFarClip(static_cast<float>(_target->getFarClip()));
     info.setFlightAccFactor(static_cast<float>(_target->getFlightAccelerationFactor()));
+}
+
+void ModelInformationManager::showContentCreator()
+{
+    if (!contentCreatorDialog)
+    {
+        contentCreatorDialog = new ContentCreatorDialog(this);
+        fillDialog();
+    }
+    contentCreatorDialog->Show();
+    contentCreatorDialog->Raise();
+}
+
+void ModelInformationManager::fillDialog()
+{
+    if (!contentCreatorDialog || !information.valid()) return;
+    contentCreatorDialog->setForm(ContentCreatorForm::fromRecord(*information, wxDateTime::Today()));
+    _target->setBrandingShown(information->getBrandingOn());
+}
+
+void ModelInformationManager::readDialog()
+{
+    if (!contentCreatorDialog) return;
+    if (!information.valid()) information = new ModelInformation;
+    contentCreatorDialog->getForm().toRecord(*information);
 }

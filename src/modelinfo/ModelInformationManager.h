@@ -40,6 +40,16 @@ public:
         the model was loaded. */
     void applyLocks();
 
+    /** Shows the content creator, made and filled on first use; an existing one is shown as the
+        author left it. */
+    void showContentCreator();
+    /** Moves the record into the content creator; nothing before the window or a record exists.
+        Switches the branding overlay as the record says. */
+    void fillDialog();
+    /** The content creator's OK: its values into the record, which is made (belonging to no
+        model) when none exists yet. */
+    void readDialog();
+
     /** The main window that the content locks act on. */
     void setLockTarget(ModelLockTarget* locks);
     /** Who asks which locks an exported ".peram" model gets. */

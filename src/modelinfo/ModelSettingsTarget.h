@@ -16,6 +16,8 @@ public:
     virtual void setResourceBarShown(bool shown) = 0;
     /** Puts the camera at a start view (camera to world). */
     virtual void setStartView(const osg::Matrixd& matrix) = 0;
+    /** Where the camera is now (camera to world); identity when there is no camera. */
+    virtual osg::Matrixd getCurrentView() const { return osg::Matrixd(); }
     /** The content creator lock: its menu entry, the frame's size, and 'c' in the first-person
         and drive modes. */
     virtual void setContentCreatorLocked(bool locked) = 0;

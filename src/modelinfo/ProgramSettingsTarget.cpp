@@ -57,6 +57,13 @@ void ProgramSettingsTarget::setStartView(const osg::Matrixd& matrix)
     if (v && v->getCameraManipulator()) v->getCameraManipulator()->setByMatrix(matrix);
 }
 
+osg::Matrixd ProgramSettingsTarget::getCurrentView() const
+{
+    osgViewer::View* v = view();
+    if (v && v->getCameraManipulator()) return v->getCameraManipulator()->getMatrix();
+    return osg::Matrixd();
+}
+
 void ProgramSettingsTarget::setContentCreatorLocked(bool locked)
 {
     if (_locks.valid())

@@ -33,6 +33,7 @@ public:
     }
     void setResourceBarControl(std::function<void(bool)> control) { _resourceBar = std::move(control); }
     void setStartView(const osg::Matrixd& matrix) override;
+    osg::Matrixd getCurrentView() const override;
     void setContentCreatorLocked(bool locked) override;
     void setRestrictedToCurrent(bool restricted) override;
 

@@ -33,8 +33,9 @@ wxDateTime ProjectDate::parse(const std::string& text)
     if (date.ParseISODate(wide)) return date;
     date = wxDateTime();
     if (!date.ParseDate(wide, &end) || !date.IsValid()) return wxDateTime();
-    // A short format with a two-digit year ("12/15/26") parses as a year of the first century.
+    // A short format with a two-digit year ("12/15/26") parses as a year of the first century;
+    // such years follow the POSIX rule, 69 to 99 for 1969 to 1999.
     if (date.GetYear() < 100 && !hasFourDigitRun(text))
-        date.SetYear(date.GetYear() + (date.GetYear() < 70 ? 2000 : 1900));
+        date.SetYear(date.GetYear() + (date.GetYear() < 69 ? 2000 : 1900));
     return date;
 }

@@ -13,6 +13,6 @@ public:
     static std::string format(const wxDateTime& date);
     /** Reads a stored date: ISO 8601, or any form the toolkit's date parser accepts (files
         written in a locale's short format). A year given with two digits is taken as
-        1970 to 2069. An invalid date when the text is empty or does not parse. */
+        1969 to 2068. An invalid date when the text is empty or does not parse. */
     static wxDateTime parse(const std::string& text);
 };

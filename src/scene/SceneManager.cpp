@@ -29,6 +29,7 @@
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
+#include "scene/ModelInfoDialogHolder.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
@@ -111,17 +112,23 @@ SceneManager::SceneManager()
     : modelInformationManager(new ModelInformationManager), switchManager(new SwitchManager),
       timeSwitchManager(new TimeSwitchManager), resourcesManager(new EResourcesManager),
       narrativeManager(new NarrativeManager), brandingManager(new BrandingManager), overlayManager(new OverlayManager),
+      modelInfoDialogHolder(new ModelInfoDialogHolder(modelInformationManager)),
       settingsDialogHolder(new SettingsDialogHolder), aboutDialogHolder(new AboutDialogHolder),
       coordinateDialogHolder(new CoordinateDialogHolder), displayDialogHolder(new DisplayDialogHolder),
       imageMakerDialogHolder(new ImageMakerDialogHolder(this)), saveMovieManager(new SaveMovieManager)
 {
     LoadingDoor::install();
+    // The branding editor is opened from the content creator, and its "Done" brings it back.
+    brandingManager->setFinishedEditingHook([this] { modelInformationManager->showContentCreator(); });
 }
 
 SceneManager::~SceneManager()
 {
     if (instance == this) instance = nullptr;
+    brandingManager->setFinishedEditingHook(nullptr);
     // The holders only: their windows belong to the main frame.
+    delete modelInfoDialogHolder;
+    modelInfoDialogHolder = nullptr;
     delete settingsDialogHolder;
     settingsDialogHolder = nullptr;
     delete aboutDialogHolder;
@@ -591,10 +598,10 @@ void SceneManager::importEmbeddedResources()
 }
 void SceneManager::showNavigationSettings() { settingsDialogHolder->showGeneral(); }
 void SceneManager::refreshNavigationSettings() { settingsDialogHolder->fillGeneralDialog(); }
-void SceneManager::showContentCreator() {}
+void SceneManager::showContentCreator() { modelInformationManager->showContentCreator(); }
 void SceneManager::showAbout() { aboutDialogHolder->show(); }
 void SceneManager::showCurrentCoordinate() { coordinateDialogHolder->show(); }
-void SceneManager::showModelInformation() {}
+void SceneManager::showModelInformation() { modelInfoDialogHolder->show(); }
 void SceneManager::showFontsAndColors() { displayDialogHolder->show(); }
 void SceneManager::showImageMaker() { imageMakerDialogHolder->show(); }
 void SceneManager::showMovieMaker() { saveMovieManager->showMovieMaker(); }

@@ -15,6 +15,7 @@ class SaveMovieManager;
 class OverlayManager;
 class EResourcesManager;
 class ModelInformationManager;
+class ModelInfoDialogHolder;
 class NarrativeManager;
 class SwitchManager;
 class TimeSwitchManager;
@@ -104,6 +105,7 @@ public:
     BrandingManager* brandingManager = nullptr;
     OverlayManager* overlayManager = nullptr;
     /** The holders of the menu windows; the windows themselves belong to the main frame. */
+    ModelInfoDialogHolder* modelInfoDialogHolder = nullptr;
     SettingsDialogHolder* settingsDialogHolder = nullptr;
     AboutDialogHolder* aboutDialogHolder = nullptr;
     CoordinateDialogHolder* coordinateDialogHolder = nullptr;

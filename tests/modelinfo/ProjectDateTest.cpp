@@ -26,6 +26,11 @@ TEST(ProjectDate, ReadsDatesOfOlderFiles)
     const Case cases[] = {
         {"12/15/2026", 2026, wxDateTime::Dec, 15},
         {"12/15/26", 2026, wxDateTime::Dec, 15},
+        // Two-digit years as POSIX reads them: 00 to 68 in this century, 69 to 99 in the last.
+        {"12/15/68", 2068, wxDateTime::Dec, 15},
+        {"12/15/69", 1969, wxDateTime::Dec, 15},
+        {"01/02/00", 2000, wxDateTime::Jan, 2},
+        {"02/29/00", 2000, wxDateTime::Feb, 29},
         {"15 December 1999", 1999, wxDateTime::Dec, 15},
         {"1998-03-04", 1998, wxDateTime::Mar, 4},
     };
