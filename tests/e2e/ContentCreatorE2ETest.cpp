@@ -14,14 +14,6 @@ namespace
 {
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
 
-bool answerFileDialog(E2ESession& session, const std::string& title, const std::string& path)
-{
-    const std::string dialog = session.waitForWindow(title, 30.0);
-    if (dialog.empty() || !session.focus(dialog) || !session.type(path)) return false;
-    // The chooser checks the typed folder before it enables its button.
-    pause(1.5);
-    return session.key({"Return"}) && session.waitForWindowGone(title, 30.0);
-}
 } // namespace
 
 TEST(ContentCreatorE2E, ANameAndACustomResolutionReachTheExportedModel)
@@ -66,7 +58,7 @@ TEST(ContentCreatorE2E, ANameAndACustomResolutionReachTheExportedModel)
 
     // "&Export Model..." is the third item of the File menu; an ".osgt" export asks no locks.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 3));
-    ASSERT_TRUE(answerFileDialog(session, "Save file", exported)) << "no \"Save file\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Save file", exported)) << "no \"Save file\" dialog";
     std::string text;
     for (int i = 0; i < 100 && text.find("ModelInformation") == std::string::npos; ++i, pause(0.1))
         text = fixtures::readFile(exported);

@@ -30,15 +30,6 @@ E2EImage viewShot(E2ESession& session, const std::string& window, const std::str
     return E2ESession::canvasOf(shot);
 }
 
-bool answerFileDialog(E2ESession& session, const std::string& title, const std::string& path)
-{
-    const std::string dialog = session.waitForWindow(title, 30.0);
-    if (dialog.empty() || !session.focus(dialog) || !session.type(path)) return false;
-    // The chooser checks the typed folder before it enables its button.
-    pause(1.5);
-    return session.key({"Return"}) && session.waitForWindowGone(title, 30.0);
-}
-
 int brightness(const E2EImage::Pixel& p) { return p.r + p.g + p.b; }
 
 /** The cards' left edges along a row through their middle: runs over 100 pixels long that stand
@@ -139,7 +130,7 @@ TEST(NarrativeE2E, ANarrativeMadeWithPlusIsExportedAndImportedAgain)
 
     // "&Export Narrative..." is the fifth item of the File menu; "Lock the File?" defaults to No.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 5));
-    ASSERT_TRUE(answerFileDialog(session, "Save file", session.dir() + "/tour")) << "no \"Save file\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/tour")) << "no \"Save file\" dialog";
     const std::string lock = session.waitForWindow("Lock the File?", 30.0);
     ASSERT_FALSE(lock.empty()) << "no \"Lock the File?\" question";
     ASSERT_TRUE(session.focus(lock));
@@ -152,7 +143,7 @@ TEST(NarrativeE2E, ANarrativeMadeWithPlusIsExportedAndImportedAgain)
     EXPECT_EQ(std::memcmp(bytes.data(), header, 8), 0);
 
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 4));
-    ASSERT_TRUE(answerFileDialog(session, "Load file", file)) << "no \"Load file\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Load file", file)) << "no \"Load file\" dialog";
     pause(1.0);
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";
 
@@ -185,7 +176,7 @@ TEST(NarrativeE2E, AnImportedNarrativeWithoutAuthorShowsUnknown)
         << "the model's two cards did not appear; see two-cards.ppm in " << session.dir();
     ASSERT_TRUE(session.focus(window));
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 4));
-    ASSERT_TRUE(answerFileDialog(session, "Load file", file)) << "no \"Load file\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Load file", file)) << "no \"Load file\" dialog";
     E2EImage after;
     ASSERT_TRUE(session.waitForCanvas(
         window, [](const E2EImage& c) { return cardEdges(c, 60).size() == 3; }, 30.0, after, "three-cards"))

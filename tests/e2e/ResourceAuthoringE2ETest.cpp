@@ -14,15 +14,6 @@ namespace
 {
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
 
-bool answerFileDialog(E2ESession& session, const std::string& title, const std::string& path)
-{
-    const std::string dialog = session.waitForWindow(title, 30.0);
-    if (dialog.empty() || !session.focus(dialog) || !session.type(path)) return false;
-    // The chooser checks the typed folder before it enables its button.
-    pause(1.5);
-    return session.key({"Return"}) && session.waitForWindowGone(title, 30.0);
-}
-
 /** The pixels of the open bar's local strip that wear the new category's yellow. */
 double yellowInStrip(E2ESession& session, const std::string& window, const std::string& name)
 {
@@ -89,7 +80,7 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
 
     // "&Export Embedded Resource..." is the seventh item of the File menu; "Lock the File?" defaults to No.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 7));
-    ASSERT_TRUE(answerFileDialog(session, "Save file", session.dir() + "/signs")) << "no \"Save file\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/signs")) << "no \"Save file\" dialog";
     const std::string lock = session.waitForWindow("Lock the File?", 30.0);
     ASSERT_FALSE(lock.empty()) << "no \"Lock the File?\" question";
     ASSERT_TRUE(session.focus(lock));
@@ -109,7 +100,7 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
     ASSERT_FALSE(second.empty()) << again.stderrText();
     EXPECT_LT(yellowInStrip(again, second, "before-import"), 0.01);
     ASSERT_TRUE(again.chooseMenuItem(second, "File", 6));
-    ASSERT_TRUE(answerFileDialog(again, "Load file", file)) << "no \"Load file\" dialog";
+    ASSERT_TRUE(again.answerFileDialog("Load file", file)) << "no \"Load file\" dialog";
     pause(1.5);
     EXPECT_TRUE(again.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";
     EXPECT_GT(yellowInStrip(again, second, "imported"), 0.05) << "see imported.ppm in " << again.dir();

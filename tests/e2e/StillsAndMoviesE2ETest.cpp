@@ -16,15 +16,6 @@ namespace
 {
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
 
-bool answerFileDialog(E2ESession& session, const std::string& title, const std::string& path)
-{
-    const std::string dialog = session.waitForWindow(title, 30.0);
-    if (dialog.empty() || !session.focus(dialog) || !session.type(path)) return false;
-    // The chooser checks the typed folder before it enables its button.
-    pause(1.5);
-    return session.key({"Return"}) && session.waitForWindowGone(title, 30.0);
-}
-
 // A window's width and height, from a picture of it.
 std::pair<int, int> windowSize(E2ESession& session, const std::string& window, const std::string& name)
 {
@@ -86,7 +77,7 @@ TEST(StillsAndMoviesE2E, CreateImageWritesTheWholeView)
     // "Create Image" ends the button row at the bottom right (10 and 5 pixels in, 100 x 30).
     ASSERT_TRUE(session.click(maker, width - 65, height - 30));
     const std::string still = session.dir() + "/still shot";
-    ASSERT_TRUE(answerFileDialog(session, "Save captured image", still)) << "no \"Save captured image\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Save captured image", still)) << "no \"Save captured image\" dialog";
     const std::string message = session.waitForWindow(E2ESession::kMessageTitle, 30.0);
     ASSERT_FALSE(message.empty()) << "no report";
     EXPECT_EQ(movietest::jpegSize(still + ".jpg"), std::make_pair(1280, 800)) << session.stderrText();
@@ -142,7 +133,7 @@ TEST(StillsAndMoviesE2E, MovieMakerRecordsAnMpeg4MovieAndCleansUp)
     EXPECT_TRUE(movietest::exists(".TEMP/FRAME_1.jpg")) << "no frames are written";
     ASSERT_TRUE(session.click(maker, width / 2 + 80, height - 65));
     const std::string movie = session.dir() + "/take 1";
-    ASSERT_TRUE(answerFileDialog(session, "Save recorded video", movie)) << "no \"Save recorded video\" dialog";
+    ASSERT_TRUE(session.answerFileDialog("Save recorded video", movie)) << "no \"Save recorded video\" dialog";
     std::string opened;
     for (int i = 0; i < 300 && opened.empty(); ++i, pause(0.1)) opened = movietest::contents(bin + "/opened.txt");
     EXPECT_EQ(opened, session.dir() + "\n") << session.stderrText();

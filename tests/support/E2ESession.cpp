@@ -101,6 +101,15 @@ std::string E2ESession::waitForWindow(const std::string& title, double seconds)
     }
 }
 
+bool E2ESession::answerFileDialog(const std::string& title, const std::string& path)
+{
+    const std::string dialog = waitForWindow(title, 30.0);
+    if (dialog.empty() || !focus(dialog) || !type(path)) return false;
+    // The chooser checks the typed folder before it enables its button.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return key({"Return"}) && waitForWindowGone(title, 30.0);
+}
+
 bool E2ESession::waitForWindowGone(const std::string& title, double seconds)
 {
     const double end = now() + seconds;

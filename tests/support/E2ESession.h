@@ -67,6 +67,9 @@ public:
     bool key(const std::vector<std::string>& keys);
     bool keyDown(const std::string& key);
     bool keyUp(const std::string& key);
+    /** Answers the toolkit's file chooser titled `title` with a typed path and Return; true when
+        the chooser has closed. */
+    bool answerFileDialog(const std::string& title, const std::string& path);
     /** Types text as key strokes. */
     bool type(const std::string& text);
     /** Clicks at (x, y) in window coordinates. */
