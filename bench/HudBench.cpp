@@ -8,6 +8,7 @@
 #include "widgets/WidgetAnimator.h"
 #include "widgets/WidgetManager.h"
 
+#include "PbufferViewer.h"
 #include "WavyFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -54,25 +55,8 @@ void fillHud(WidgetManager& manager, int labels)
 
 osg::ref_ptr<osgViewer::Viewer> makeViewer()
 {
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->width = kWidth;
-    traits->height = kHeight;
-    traits->red = traits->green = traits->blue = traits->alpha = 8;
-    traits->depth = 24;
-    traits->stencil = 8;
-    traits->doubleBuffer = false;
-    traits->pbuffer = true;
-    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
-    if (!context || !context->valid()) return nullptr;
-    osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
-    viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
-    viewer->getCamera()->setGraphicsContext(context.get());
-    viewer->getCamera()->setViewport(0, 0, kWidth, kHeight);
-    viewer->getCamera()->setDrawBuffer(GL_FRONT);
-    viewer->getCamera()->setReadBuffer(GL_FRONT);
-    viewer->getCamera()->setProjectionMatrixAsPerspective(55.0, double(kWidth) / kHeight, 1.0, 5000.0);
+    osg::ref_ptr<osgViewer::Viewer> viewer = makePbufferViewer(kWidth, kHeight, 1.0);
+    if (!viewer) return nullptr;
     viewer->getCamera()->getStats()->collectStats("rendering", true);
     viewer->realize();
     return viewer;

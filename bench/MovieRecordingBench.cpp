@@ -13,6 +13,8 @@
 #include "tools/SaveMovieManager.h"
 #include "widgets/WidgetManager.h"
 
+#include "PbufferViewer.h"
+
 #include <benchmark/benchmark.h>
 #include <osg/DisplaySettings>
 #include <osgGA/TrackballManipulator>
@@ -38,25 +40,8 @@ constexpr int kWidth = 1280, kHeight = 800;
 
 osg::ref_ptr<osgViewer::Viewer> makeViewer()
 {
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->width = kWidth;
-    traits->height = kHeight;
-    traits->red = traits->green = traits->blue = traits->alpha = 8;
-    traits->depth = 24;
-    traits->stencil = 8;
-    traits->doubleBuffer = false;
-    traits->pbuffer = true;
-    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
-    if (!context || !context->valid()) return nullptr;
-    osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
-    viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
-    viewer->getCamera()->setGraphicsContext(context.get());
-    viewer->getCamera()->setViewport(0, 0, kWidth, kHeight);
-    viewer->getCamera()->setDrawBuffer(GL_FRONT);
-    viewer->getCamera()->setReadBuffer(GL_FRONT);
-    viewer->getCamera()->setProjectionMatrixAsPerspective(55.0, double(kWidth) / kHeight, 0.1, 5000.0);
+    osg::ref_ptr<osgViewer::Viewer> viewer = makePbufferViewer(kWidth, kHeight, 0.1);
+    if (!viewer) return nullptr;
     viewer->setCameraManipulator(new osgGA::TrackballManipulator, false);
     viewer->realize();
     return viewer;

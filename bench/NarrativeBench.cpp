@@ -9,6 +9,8 @@
 #include "narratives/NarrativeManager.h"
 #include "narratives/NarrativePlayer.h"
 
+#include "PbufferViewer.h"
+
 #include <benchmark/benchmark.h>
 #include <osg/FrameStamp>
 #include <osgGA/TrackballManipulator>
@@ -112,25 +114,8 @@ BENCHMARK(BM_RebuildCards)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 osg::ref_ptr<osgViewer::Viewer> makeViewer(int width, int height)
 {
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->width = width;
-    traits->height = height;
-    traits->red = traits->green = traits->blue = traits->alpha = 8;
-    traits->depth = 24;
-    traits->stencil = 8;
-    traits->doubleBuffer = false;
-    traits->pbuffer = true;
-    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
-    if (!context || !context->valid()) return nullptr;
-    osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
-    viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
-    viewer->getCamera()->setGraphicsContext(context.get());
-    viewer->getCamera()->setViewport(0, 0, width, height);
-    viewer->getCamera()->setDrawBuffer(GL_FRONT);
-    viewer->getCamera()->setReadBuffer(GL_FRONT);
-    viewer->getCamera()->setProjectionMatrixAsPerspective(55.0, double(width) / height, 0.1, 5000.0);
+    osg::ref_ptr<osgViewer::Viewer> viewer = makePbufferViewer(width, height, 0.1);
+    if (!viewer) return nullptr;
     viewer->getCamera()->getStats()->collectStats("rendering", true);
     viewer->setCameraManipulator(new osgGA::TrackballManipulator, false);
     viewer->realize();
