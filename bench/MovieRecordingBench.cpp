@@ -1,7 +1,8 @@
 // What recording puts into every frame: a read-back, a copy, a scale and a JPEG write. Whole
 // frames of the sample model at 1280 x 800 (software GL under Xvfb, a pbuffer without
 // multisampling) before "START", recording at each resolution and after "STOP", with frames per
-// second, CPU time per frame and the capture service's read-backs; then each part on its own.
+// second, CPU time per frame, the frames the capture service's callback ran in and its
+// read-backs; then each part on its own.
 #include "common/CaptureService.h"
 #include "common/DialogScript.h"
 #include "common/FrameMemory.h"
@@ -112,18 +113,26 @@ void BM_RecordingFrame(benchmark::State& state)
     }
 
     const unsigned long long readBacks = service->readBackCount();
-    int frames = 0;
+    int frames = 0, callbacks = 0;
     const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        frame();
+        // The frame of viewer->frame(), taken apart: the service's callback runs in the drawing
+        // only while it is in the camera's chain, which the recorder's frame event decides.
+        viewer->advance();
+        viewer->eventTraversal();
+        viewer->updateTraversal();
+        if (service->isInChain()) ++callbacks;
+        viewer->renderingTraversals();
+        service->deliver();
         ++frames;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuStart;
     state.counters["fps"] = frames / seconds;
     state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / frames;
+    state.counters["capture_callbacks"] = callbacks;
     state.counters["read_backs"] = static_cast<double>(service->readBackCount() - readBacks);
     state.counters["written"] = movie->getFramesWritten();
     if (mode >= 0)

@@ -105,3 +105,16 @@ function(peram_test_folder area)
     endif()
   endforeach()
 endfunction()
+
+# Test cases of this folder that need the display's keyboard run alone: a window another test
+# shows meanwhile would take the keyboard from them. Names are as CTest lists them
+# ("app.Suite.Case"); they are set after the folder's cases are discovered.
+function(peram_tests_run_alone)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/run_alone.cmake)
+  set(_text "")
+  foreach(_name ${ARGN})
+    string(APPEND _text "set_tests_properties([==[${_name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+  endforeach()
+  file(WRITE ${_file} "${_text}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
+endfunction()

@@ -9,8 +9,7 @@
 
 using Lock = OpenThreads::ScopedLock<OpenThreads::Mutex>;
 
-/** Added to the camera's chain once; asks the service on every frame, which reads back only
-    when somebody waits. */
+/** In the camera's chain while somebody waits; hands each drawn frame to the service. */
 class CaptureService::DrawCallback : public osg::Camera::DrawCallback
 {
 public:
@@ -39,15 +38,34 @@ CaptureService::CaptureService() : _callback(new DrawCallback(this)) {}
 
 CaptureService::~CaptureService()
 {
-    if (osg::ref_ptr<osg::Camera> camera = _camera.get()) camera->removeFinalDrawCallback(_callback.get());
+    osg::ref_ptr<osg::Camera> camera;
+    if (_inChain && _camera.lock(camera)) camera->removeFinalDrawCallback(_callback.get());
 }
 
 void CaptureService::install(osg::Camera* camera)
 {
     if (_camera.get() == camera) return;
-    if (osg::ref_ptr<osg::Camera> old = _camera.get()) old->removeFinalDrawCallback(_callback.get());
+    osg::ref_ptr<osg::Camera> old;
+    if (_inChain && _camera.lock(old)) old->removeFinalDrawCallback(_callback.get());
+    _inChain = false;
     _camera = camera;
-    if (camera) camera->addFinalDrawCallback(_callback.get());
+    updateChain();
+}
+
+void CaptureService::updateChain()
+{
+    const bool wanted = pendingCount() > 0;
+    osg::ref_ptr<osg::Camera> camera;
+    if (!_camera.lock(camera))
+    {
+        _inChain = false;
+        return;
+    }
+    if (wanted && !_inChain)
+        camera->addFinalDrawCallback(_callback.get());
+    else if (!wanted && _inChain)
+        camera->removeFinalDrawCallback(_callback.get());
+    _inChain = wanted;
 }
 
 void CaptureService::uninstall()
@@ -61,12 +79,15 @@ void CaptureService::setReadBack(ReadBack readBack) { _readBack = std::move(read
 void CaptureService::add(Request* request, bool continuous)
 {
     if (!request) return;
-    Lock lock(_mutex);
-    Entry entry;
-    entry.request = request;
-    entry.continuous = continuous;
-    entry.id = _nextId++;
-    _pending.push_back(entry);
+    {
+        Lock lock(_mutex);
+        Entry entry;
+        entry.request = request;
+        entry.continuous = continuous;
+        entry.id = _nextId++;
+        _pending.push_back(entry);
+    }
+    updateChain();
 }
 
 void CaptureService::requestOnce(Request* request) { add(request, false); }
@@ -75,10 +96,13 @@ void CaptureService::requestContinuous(Request* request) { add(request, true); }
 
 void CaptureService::stop(Request* request)
 {
-    Lock lock(_mutex);
-    _pending.erase(std::remove_if(_pending.begin(), _pending.end(),
-                                  [&](const Entry& entry) { return entry.request.get() == request; }),
-                   _pending.end());
+    {
+        Lock lock(_mutex);
+        _pending.erase(std::remove_if(_pending.begin(), _pending.end(),
+                                      [&](const Entry& entry) { return entry.request.get() == request; }),
+                       _pending.end());
+    }
+    updateChain();
 }
 
 bool CaptureService::isArmed() const
@@ -157,6 +181,7 @@ void CaptureService::deliver()
         }
         entry.request->answer(image.get(), contextID);
     }
+    updateChain();
 }
 
 void CaptureService::answerAllNone()
@@ -169,6 +194,7 @@ void CaptureService::answerAllNone()
         _image = nullptr;
     }
     for (const Entry& entry : answered) entry.request->answer(nullptr, 0);
+    updateChain();
 }
 
 namespace

@@ -13,9 +13,9 @@
  * The one owner of screen capture on the main camera: screenshots, narrative thumbnails, still
  * images and movie frames all ask here, so that no user replaces another's camera callback.
  *
- * One final-draw callback, added once to the camera's chain (never replacing it), reads the
- * viewport back as 8-bit RGB, but only for a frame for which a request is pending: a frame
- * nobody asked for costs nothing. The image is handed out by `deliver` after the viewer's frame
+ * One final-draw callback, added to the camera's chain (never replacing it) while a request is
+ * pending and taken out again when none is, reads the viewport back as 8-bit RGB: a frame nobody
+ * asked for runs no capture code at all. The image is handed out by `deliver` after the viewer's frame
  * has returned, never inside the draw, to every request that was pending when the frame was
  * drawn, in the order the requests arrived. Each request gets one answer per frame it asked for:
  * the image, or null ("none") when no picture was drawn for it.
@@ -40,8 +40,8 @@ public:
 
     CaptureService();
 
-    /** Adds the read-back callback to `camera`'s final-draw chain (once; a second camera takes
-        it from the first). */
+    /** Makes `camera` the one captured (a second camera takes over from the first); its
+        final-draw chain holds the read-back callback while a request waits. */
     void install(osg::Camera* camera);
     /** Takes the callback out of the camera's chain again; pending requests are told "none". */
     void uninstall();
@@ -68,6 +68,8 @@ public:
     bool isPending(const Request* request) const;
     /** Frames read back so far: an idle service adds none. */
     unsigned long long readBackCount() const;
+    /** Whether the read-back callback is in the camera's final-draw chain now. */
+    bool isInChain() const { return _inChain; }
 
     /** Called by the final-draw callback: reads the frame back when a request waits for it. */
     void frameDrawn(osg::RenderInfo* renderInfo);
@@ -93,6 +95,8 @@ private:
     void add(Request* request, bool continuous);
     /** Gives every pending request "none" and forgets it. */
     void answerAllNone();
+    /** Puts the callback into the camera's chain while requests wait, takes it out when none do. */
+    void updateChain();
 
     std::vector<Entry> _pending;
     unsigned long long _nextId = 1;
@@ -104,6 +108,7 @@ private:
     unsigned int _contextID = 0;
     osg::observer_ptr<osg::Camera> _camera;
     osg::ref_ptr<osg::Camera::DrawCallback> _callback;
+    bool _inChain = false;
     ReadBack _readBack;
     mutable OpenThreads::Mutex _mutex;
 };

@@ -6,9 +6,9 @@ namespace framememory
 {
 void keepFreedBlocks()
 {
-    // Setting the trim threshold fixes the mapping threshold at its default as well (the library
-    // otherwise raises it after each large free), which is what keeps large arrays returnable.
+    // Setting the trim threshold stops the library adapting its mapping threshold, so that one is
+    // set as well: at its default of 128 kB every frame-sized buffer would be mapped anew.
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 }

@@ -11,8 +11,13 @@ namespace framememory
 /** Heap memory freed at the top is kept up to this size for the next frame. */
 constexpr int kKeptBytes = 64 << 20;
 
-/** Tells the allocator to keep freed heap blocks for reuse: called once, before the first frame.
-    Blocks of 128 kB and more are still mapped for themselves and returned when freed, so a model's
-    large arrays never stay behind. */
+/** Blocks up to this size come from the heap, so that a freed one is taken again without fresh
+    pages: a frame's picture read back for a movie (4 MB at 1280 x 800) is a thousand page faults
+    when mapped anew, 50 ms on a loaded machine. Larger blocks (a big model's arrays) are mapped for
+    themselves and returned when freed. It is the ceiling the C library's own adaptive threshold
+    grows to. */
+constexpr int kLargestHeapBlock = 32 << 20;
+
+/** Tells the allocator to keep freed heap blocks for reuse: called once, before the first frame. */
 void keepFreedBlocks();
 }

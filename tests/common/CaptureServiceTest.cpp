@@ -77,6 +77,55 @@ TEST_F(CaptureServiceTest, ReadsBackOnlyForFramesSomebodyAskedFor)
     EXPECT_EQ(_log, (std::vector<std::string>{"a:1"}));
 }
 
+TEST_F(CaptureServiceTest, TheCameraCarriesTheCallbackOnlyWhileARequestWaitsAndKeepsItsOwn)
+{
+    osg::ref_ptr<osg::Camera> camera = new osg::Camera;
+    osg::ref_ptr<osg::Camera::DrawCallback> own = new osg::Camera::DrawCallback;
+    camera->addFinalDrawCallback(own.get());
+    _service->install(camera.get());
+    const auto chainLength = [&] {
+        int length = 0;
+        for (const osg::Callback* c = camera->getFinalDrawCallback(); c; c = c->getNestedCallback()) ++length;
+        return length;
+    };
+    EXPECT_EQ(chainLength(), 1) << "an idle service is in the camera's chain";
+
+    osg::ref_ptr<LoggingRequest> once = request("once");
+    _service->requestOnce(once.get());
+    EXPECT_TRUE(_service->isInChain());
+    EXPECT_EQ(chainLength(), 2);
+    frame();
+    EXPECT_FALSE(_service->isInChain());
+    EXPECT_EQ(camera->getFinalDrawCallback(), own.get());
+    EXPECT_EQ(chainLength(), 1);
+
+    // A continuous request keeps it there until it stops; an answer that asks again keeps it too.
+    osg::ref_ptr<LoggingRequest> movie = request("movie");
+    osg::ref_ptr<LoggingRequest> again = request("again");
+    again->onAnswer = [&] {
+        if (_log.size() < 4) _service->requestOnce(again.get());
+    };
+    _service->requestContinuous(movie.get());
+    _service->requestOnce(again.get());
+    frame();
+    frame();
+    EXPECT_EQ(chainLength(), 2);
+    _service->stop(movie.get());
+    frame();
+    EXPECT_EQ(chainLength(), 1);
+    EXPECT_EQ(_log, (std::vector<std::string>{"once:1", "movie:2", "again:2", "movie:3", "again:3"}));
+
+    // A second camera takes it over; leaving takes it out of every chain.
+    osg::ref_ptr<osg::Camera> second = new osg::Camera;
+    _service->requestContinuous(movie.get());
+    _service->install(second.get());
+    EXPECT_EQ(chainLength(), 1);
+    EXPECT_NE(second->getFinalDrawCallback(), nullptr);
+    _service->uninstall();
+    EXPECT_EQ(second->getFinalDrawCallback(), nullptr);
+    EXPECT_EQ(_log.back(), "movie:none");
+}
+
 TEST_F(CaptureServiceTest, EveryWaitingRequestGetsTheFrameOnceInArrivalOrder)
 {
     osg::ref_ptr<LoggingRequest> a = request("a"), b = request("b"), c = request("c");

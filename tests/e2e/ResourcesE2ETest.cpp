@@ -141,16 +141,22 @@ TEST(ResourcesE2E, AClickOnAGlobalItemShowsItsCardAtTheLeftEdge)
     const std::string window = session.waitForWindow(E2ESession::kMainTitle);
     ASSERT_FALSE(window.empty()) << session.stderrText();
     // The bar is the bottom of the window; the view above it ends kResourceBarHeight over it.
-    int x = 0, y = 0;
+    // The item is clicked where it stands still: a loaded machine may show the bar while it
+    // still slides in.
+    int x = -1, y = -1;
     E2EImage shot;
     bool found = false;
     for (int i = 0; i < 120 && !found; ++i, pause(0.5))
     {
         ASSERT_TRUE(session.screenshot(window, shot, "bar"));
         const int top = shot.height() - E2ESession::kResourceBarHeight;
-        found = redCentre(shot, 0, top, shot.width(), shot.height(), x, y);
+        int cx = 0, cy = 0;
+        if (!redCentre(shot, 0, top, shot.width(), shot.height(), cx, cy)) continue;
+        found = cx == x && cy == y;
+        x = cx;
+        y = cy;
     }
-    ASSERT_TRUE(found) << "no item in the bar; see bar.ppm in " << session.dir();
+    ASSERT_TRUE(found) << "no item standing still in the bar; see bar.ppm in " << session.dir();
     const E2EImage before = E2ESession::canvasOf(shot);
     const E2EImage leftBefore = before.crop(0, 0, 270, before.height());
     EXPECT_EQ(leftBefore.fraction(pureRed), 0.0) << "a card was up before the click";
