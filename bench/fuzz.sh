@@ -28,6 +28,8 @@ if [ -z "$(ls -A "$dir/seeds")" ]; then
         rm -rf "$dir/seed-corpus"
     fi
     # Resource lists and narratives: only the program's wrappers write them (data/ReaderSeedWriter.cpp).
+    # A resource file (".ere") is the ASCII stream, which the program reads in the probe: the target
+    # reads binary streams, so it gets the stream the probe hands back for one (resource-list.peram).
     build="${PERAM_BUILD:-$here/build-test}"
     if [ -f "$build/CMakeCache.txt" ] && cmake --build "$build" -j2 --target reader_seeds >/dev/null; then
         cp "$build"/data/seeds/*.peram "$dir/seeds/"

@@ -9,8 +9,8 @@
 //
 // SEEDS_DIR holds sound files of the program's own classes (resource lists, narratives), written by
 // peram-seeds, which links the program: this tool cannot read or convert them, so they are taken as they
-// are into the formats their names give, and every fourth damaged file of such a format is made from one
-// of them. MODELS_DIR may then be missing.
+// are into the formats their names give (a resource file, ".ere", into the ASCII stream's), and every
+// fourth damaged file of such a format is made from one of them. MODELS_DIR may then be missing.
 //
 // The sound files are the models of MODELS_DIR in their own formats plus each of them written in every
 // other format: by the library's writers where it has one, by the small PLY writer below where not.
@@ -510,7 +510,11 @@ int make(const std::string& modelsDir, const std::string& outDirGiven, std::size
         if (isModelFormat(formatOf(path)) || formatOf(path) == "osgb") sources.push_back(path);
     std::map<std::string, std::vector<std::string>> seeds; // format -> sound files of the program's classes
     for (const std::string& path : seedsDir.empty() ? std::vector<std::string>() : filesUnder(absolute(seedsDir)))
-        if (isModelFormat(formatOf(path))) seeds[formatOf(path)].push_back(path);
+    {
+        // A resource file is the ASCII stream under a name of its own, and is read as one.
+        const std::string format = formatOf(path) == "ere" ? "osgt" : formatOf(path);
+        if (isModelFormat(format)) seeds[format].push_back(path);
+    }
     if (sources.empty() && seeds.empty())
     {
         std::cerr << "peram-corpus: no models under " << models << std::endl;

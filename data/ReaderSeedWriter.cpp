@@ -2,7 +2,11 @@
 // resource list with its labels, narratives with nodes, transitions and an overlay canvas), in
 // the binary and the ASCII stream, as seeds of the fuzzer and sound files of the damaged-file
 // corpus. peram-corpus links the library alone and cannot make them itself.
-//   peram-seeds OUT_DIR        writes OUT_DIR/program-classes.peram and OUT_DIR/program-classes.osgt
+//   peram-seeds OUT_DIR        writes OUT_DIR/program-classes.peram and OUT_DIR/program-classes.osgt,
+//                              and the resource list alone: OUT_DIR/resource-list.ere as the bar
+//                              exports it, and OUT_DIR/resource-list.peram, the binary stream that
+//                              the probe hands back for that file and the bounded reader takes
+#include "common/AtomicFileWriter.h"
 #include "common/StreamWriting.h"
 #include "loading/ModelFileReader.h"
 #include "narratives/Narrative.h"
@@ -89,6 +93,41 @@ bool write(const osg::Node& root, const std::string& path, bool ascii)
     out.close();
     return ok && out.good();
 }
+
+/** The resource list as a file of its own, written as the bar's export writes it, and read back as
+    its import reads it; false with the reason on standard error. */
+bool writeResourceSeeds(const std::string& dir)
+{
+    const osg::ref_ptr<EResourcesList> list = resources();
+    const std::string ere = dir + "/resource-list.ere";
+    AtomicFileWriter file(ere);
+    if (!file.create() || !writeNodeStream(*list, file.stream(), true) || !file.commit())
+    {
+        std::cerr << "peram-seeds: cannot write " << ere << std::endl;
+        return false;
+    }
+    const ModelFileReader::Result back = ModelFileReader::readAsciiStreamFile(ere);
+    const EResourcesList* read = dynamic_cast<const EResourcesList*>(back.node.get());
+    if (back.status != ModelFileReader::READ_OK || !read || read->size() != list->size())
+    {
+        std::cerr << "peram-seeds: " << ere << " does not read back as the list: " << back.detail << std::endl;
+        return false;
+    }
+    // The fuzzer reads binary streams only: this is what it would be handed for the file above.
+    const std::string binary = dir + "/resource-list.peram";
+    if (!write(*read, binary, false))
+    {
+        std::cerr << "peram-seeds: cannot write " << binary << std::endl;
+        return false;
+    }
+    const ModelFileReader::Result again = ModelFileReader::read(binary);
+    if (again.status != ModelFileReader::READ_OK || !dynamic_cast<const EResourcesList*>(again.node.get()))
+    {
+        std::cerr << "peram-seeds: " << binary << " does not read back: " << again.detail << std::endl;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,5 +162,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    return 0;
+    return writeResourceSeeds(dir) ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <sys/stat.h>
+#include <unordered_map>
 
 using osgNewWidget::Widget;
 using osgNewWidget::WidgetAnimator;
@@ -851,9 +852,30 @@ void EResourcesListEditor::runSearch()
     searchList->clear();
     const std::string text = searchField.valid() ? searchField->getText() : std::string();
     if (text == kSearchPrompt) return;
-    for (std::size_t index : eresourcessearch::rank(*masterList, text))
-        searchList->push(masterList->resources[index].get(),
-                         new PRLabel(masterList->labels[index]->getText(), kLabelFlags));
+    const std::vector<std::size_t> order = eresourcessearch::rank(*masterList, text);
+    if (order.empty()) return;
+    // The results are drawn in the view strip only, as the two whole-zone views are, and never
+    // beside them: they take those views' labels. A search so neither lays out a label nor drops
+    // one, and a drop is dear: every label's text leaves the font's one shared state set, whose
+    // parents are searched one by one.
+    std::unordered_map<const EResourcesNode*, PRLabel*> zoneLabels;
+    zoneLabels.reserve(allLocalList->size() + allGlobalList->size());
+    for (const EResourcesList* zone : {allLocalList.get(), allGlobalList.get()})
+        for (std::size_t i = 0; i < zone->resources.size(); ++i)
+            zoneLabels.emplace(zone->resources[i].get(), zone->labels[i].get());
+    for (std::size_t index : order)
+    {
+        EResourcesNode* resource = masterList->resources[index].get();
+        const auto found = zoneLabels.find(resource);
+        if (found != zoneLabels.end())
+        {
+            searchList->push(resource, found->second);
+            // A resource that the master list holds twice gets a second label, as in its zone view.
+            zoneLabels.erase(found);
+        }
+        else
+            searchList->push(resource, new PRLabel(masterList->labels[index]->getText(), kLabelFlags));
+    }
 }
 
 void EResourcesListEditor::runSearchDialog()

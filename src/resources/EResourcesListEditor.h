@@ -76,7 +76,8 @@ public:
     void refreshLists();
     /** Filters the master list into the strips of page 1 and draws them. */
     void applyFilter();
-    /** Fills the search results for the text of the search field. */
+    /** Fills the search results for the text of the search field, with the labels of the two
+        whole-zone views (made first). */
     void runSearch();
     /** Asks for a search text and runs the search; Cancel changes nothing. */
     void runSearchDialog();

@@ -308,3 +308,66 @@ TEST_F(EResourcesAuthoringTest, SearchFollowsChangesAndCancelClearsIt)
     EXPECT_EQ(editor->searchField->getText(), "Click to Input for Search");
     EXPECT_TRUE(editor->searchList->empty());
 }
+
+TEST_F(EResourcesAuthoringTest, SearchResultsShowInTheViewStripEachWithALookOfItsOwn)
+{
+    add("Exit north", signs, 1);
+    EResourcesNode* south = add("Exit south", red, 0);
+    add("Plan", red, 0);
+    add("Exit west", signs, 2); // a zone neither whole-zone view shows
+    list->push(south, new PRLabel("NOTE", 0));
+    adopt();
+    editor->setSearchQuestion([](std::string& text) {
+        text = "exit";
+        return true;
+    });
+    press(editor->searchField.get());
+    editor->barState = EResourcesListEditor::OPEN_PAGE2;
+
+    const EResourcesList& results = *editor->searchList;
+    ASSERT_EQ(results.size(), 4u);
+    const struct
+    {
+        const char* name;
+        osg::Vec4f background;
+    } expected[] = {{"Exit north", osg::Vec4f(0, 1, 0, 0.5f)},
+                    {"Exit south", osg::Vec4f(1, 0, 0, 0.5f)},
+                    {"Exit west", osg::Vec4f(0, 1, 0, 0.5f)},
+                    {"Exit south", osg::Vec4f(1, 0, 0, 0.5f)}};
+    PRCanvas* strip = editor->viewStrip->getStrip();
+    for (std::size_t i = 0; i < results.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        PRLabel* label = results.labels[i].get();
+        EXPECT_EQ(results.resources[i]->getResourceName(), expected[i].name);
+        EXPECT_TRUE(strip->hasWidget(label));
+        // The name as the wrapping leaves it (a blank after the last word), not the type string.
+        EXPECT_EQ(label->getText(), std::string(expected[i].name) + " ");
+        EXPECT_EQ(label->getBgColor(), expected[i].background);
+        EXPECT_EQ(label->getSize(), osg::Vec2f(80, 80));
+        // A resource held twice is two items, never one widget added twice.
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(results.labels[j].get(), label);
+    }
+
+    // Hovering and selecting one result changes that item alone.
+    editor->showTooltip(results.labels[1].get());
+    EXPECT_EQ(results.labels[1]->getSize(), osg::Vec2f(95, 95));
+    EXPECT_EQ(results.labels[3]->getSize(), osg::Vec2f(80, 80));
+    ASSERT_TRUE(editor->selectItem(results.labels[3].get()));
+    EXPECT_EQ(results.labels[3]->getBgColor(), osg::Vec4f(1, 0, 0, 1));
+    EXPECT_EQ(results.labels[1]->getBgColor(), osg::Vec4f(1, 0, 0, 0.5f));
+
+    // The global view draws the same resources in the looks of its own list.
+    editor->showTooltip(nullptr);
+    press(editor->globalViewButton.get());
+    const EResourcesList& global = *editor->allGlobalList;
+    ASSERT_EQ(global.size(), 3u);
+    for (std::size_t i = 0; i < global.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(strip->hasWidget(global.labels[i].get()));
+        EXPECT_EQ(global.labels[i]->getSize(), osg::Vec2f(80, 80));
+        EXPECT_EQ(global.labels[i]->getBgColor(), osg::Vec4f(1, 0, 0, 0.5f));
+    }
+    EXPECT_FALSE(strip->hasWidget(results.labels[2].get()));
+}
