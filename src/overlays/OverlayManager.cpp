@@ -50,17 +50,6 @@ int charsFor(float width, const Label* label)
 }
 }
 
-PRCanvas* OverlayManager::findOverlayCanvas(const osg::Group* node)
-{
-    if (!node) return nullptr;
-    for (unsigned int i = 0; i < node->getNumChildren(); ++i)
-    {
-        osg::Node* child = const_cast<osg::Node*>(node->getChild(i));
-        if (child && child->getName() == kCanvasName) return dynamic_cast<PRCanvas*>(child);
-    }
-    return nullptr;
-}
-
 bool OverlayManager::isTextItem(const Widget* widget)
 {
     return widget && widget->getName() == kTextItemName && dynamic_cast<const Label*>(widget);

@@ -37,8 +37,18 @@ public:
     /** The one manager, set by the constructor (playback, navigation and the editor bar reach it). */
     static OverlayManager* instance;
 
-    /** The first child of `node` named "overlaycanvas" when it is a canvas of ours; null otherwise. */
-    static PRCanvas* findOverlayCanvas(const osg::Group* node);
+    /** The first child of `node` named "overlaycanvas" when it is a canvas of ours; null otherwise.
+        Defined here: the stored narrative nodes find their canvas without the manager's code. */
+    static PRCanvas* findOverlayCanvas(const osg::Group* node)
+    {
+        if (!node) return nullptr;
+        for (unsigned int i = 0; i < node->getNumChildren(); ++i)
+        {
+            osg::Node* child = const_cast<osg::Node*>(node->getChild(i));
+            if (child && child->getName() == kCanvasName) return dynamic_cast<PRCanvas*>(child);
+        }
+        return nullptr;
+    }
     /** Whether `widget` is an item: a label named "overlay_Label" or a widget named "overlay_Image". */
     static bool isTextItem(const osgNewWidget::Widget* widget);
     static bool isImageItem(const osgNewWidget::Widget* widget);

@@ -34,6 +34,7 @@
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
 #include "scene/SettingsDialogHolder.h"
+#include "settings/GlobalSettings.h"
 #include "tools/SaveMovieManager.h"
 #include "tools/SwitchManager.h"
 #include "tools/TimeSwitchManager.h"
@@ -52,6 +53,13 @@
 #include <sstream>
 
 SceneManager* SceneManager::instance = nullptr;
+
+namespace
+{
+// The settings change the view of the scene controller that is current when they are set.
+[[maybe_unused]] const bool s_viewTargetInstalled =
+    (GlobalSettings::setViewTargetQuery([]() -> ViewSettingsTarget* { return SceneManager::instance; }), true);
+}
 
 namespace
 {

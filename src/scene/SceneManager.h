@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/BexaViewer.h"
+#include "settings/ViewSettingsTarget.h"
 
 class BrandingManager;
 class ImageMakerDialogHolder;
@@ -26,11 +27,11 @@ class DisplayDialogHolder;
 
 /** The one scene controller: builds the viewer from the command line, owns the scene and the
     current model, reads and writes model files, and is the target of every menu command. */
-class SceneManager
+class SceneManager : public ViewSettingsTarget
 {
 public:
     SceneManager();
-    ~SceneManager();
+    ~SceneManager() override;
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
@@ -55,12 +56,14 @@ public:
     double getNearClip() const;
     double getFarClip() const;
     double getFieldOfView() const;
+    /** The main camera, or null before the viewer is built. */
+    osg::Camera* getViewCamera() override { return viewer.valid() ? viewer->getCamera() : nullptr; }
     /** Set the projection again with one perspective value replaced. */
-    void setNearClip(double value);
-    void setFarClip(double value);
-    void setFieldOfView(double value);
+    void setNearClip(double value) override;
+    void setFarClip(double value) override;
+    void setFieldOfView(double value) override;
     /** The navigation settings' level-of-detail value has no effect. */
-    void setLODScale(double) {}
+    void setLODScale(double) override {}
 
     /** Menu commands on model files. */
     void openModel();

@@ -1,9 +1,7 @@
 #include "settings/GlobalSettings.h"
 
-#include "scene/SceneManager.h"
-
+#include <osg/Camera>
 #include <osg/Matrixd>
-#include <wx/radiobox.h>
 
 #include <cmath>
 
@@ -12,6 +10,8 @@ namespace
 // The record lives in static storage so that the public pointer is a constant: code that
 // runs during static initialisation elsewhere never sees it null.
 GlobalSettings s_settings;
+// Constant-initialised, so that an installation during static initialisation elsewhere stays.
+GlobalSettings::ViewTargetQuery s_viewTargetQuery = nullptr;
 
 TextStyle makeStyle(const char* file, int index, int size, const osg::Vec4f& text, const osg::Vec4f& background, int tr,
                     int tg, int tb, int to, int br, int bg, int bb, int bo, bool shadow)
@@ -78,12 +78,13 @@ const char* const kFonts[GlobalSettings::kFontCount][2] = {
 const char* const kSizes[GlobalSettings::kFontSizeCount] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                                             "20", "22", "24", "26", "28", "36", "48", "72"};
 
+ViewSettingsTarget* viewTarget() { return s_viewTargetQuery ? s_viewTargetQuery() : nullptr; }
+
 // Reads the projection only when there is a viewer to read it from.
 osg::Camera* mainCamera()
 {
-    SceneManager* scene = SceneManager::instance;
-    if (!scene || !scene->viewer.valid()) return nullptr;
-    return scene->viewer->getCamera();
+    ViewSettingsTarget* target = viewTarget();
+    return target ? target->getViewCamera() : nullptr;
 }
 
 bool currentPerspective(double& fov, double& aspect, double& zNear, double& zFar)
@@ -94,6 +95,8 @@ bool currentPerspective(double& fov, double& aspect, double& zNear, double& zFar
 } // namespace
 
 GlobalSettings* const GlobalSettings::instance = &s_settings;
+
+void GlobalSettings::setViewTargetQuery(ViewTargetQuery query) { s_viewTargetQuery = query; }
 
 GlobalSettings::GlobalSettings()
 {
@@ -110,11 +113,6 @@ GlobalSettings::GlobalSettings()
         fontNames[i] = kFonts[i][1];
     }
     for (int i = 0; i < kFontSizeCount; ++i) fontSizes[i] = kSizes[i];
-}
-
-bool GlobalSettings::setCollisionFromRadioBox(const wxRadioBox& box)
-{
-    return setCollisionFromSelection(box.GetSelection());
 }
 
 bool GlobalSettings::setCollisionFromSelection(int selection)
@@ -161,7 +159,7 @@ bool GlobalSettings::setNearClip(double value)
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
     if (!clipPlanesUsable(value, zFar)) return false;
-    SceneManager::instance->setNearClip(value);
+    viewTarget()->setNearClip(value);
     return true;
 }
 
@@ -170,7 +168,7 @@ bool GlobalSettings::setFarClip(double value)
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
     if (!clipPlanesUsable(zNear, value)) return false;
-    SceneManager::instance->setFarClip(value);
+    viewTarget()->setFarClip(value);
     return true;
 }
 
@@ -189,13 +187,13 @@ bool GlobalSettings::setFieldOfView(double value)
     double fov, aspect, zNear, zFar;
     if (!currentPerspective(fov, aspect, zNear, zFar)) return false;
     if (!std::isfinite(value) || value <= 0.0 || value >= 180.0) return false;
-    SceneManager::instance->setFieldOfView(value);
+    viewTarget()->setFieldOfView(value);
     return true;
 }
 
 void GlobalSettings::setLODScale(double value)
 {
-    if (SceneManager::instance) SceneManager::instance->setLODScale(value);
+    if (ViewSettingsTarget* target = viewTarget()) target->setLODScale(value);
 }
 
 TextStyle* GlobalSettings::getStyle(int kind)

@@ -1,16 +1,15 @@
 #pragma once
 #include "settings/TextStyle.h"
+#include "settings/ViewSettingsTarget.h"
 
 #include <osg/Vec4f>
 
 #include <array>
 #include <string>
 
-class wxRadioBox;
-
 /** The settings the whole program shares while it runs: navigation switches, the overlay
     look, eye height and flight acceleration, the four overlay text styles with the font and
-    size tables, and (through SceneManager) the main camera's field of view and clip planes.
+    size tables, and (through the view target) the main camera's field of view and clip planes.
     A plain record: most fields are read and written directly. */
 class GlobalSettings
 {
@@ -20,6 +19,11 @@ public:
 
     /** The one record; the pointer is valid from static initialisation until exit. */
     static GlobalSettings* const instance;
+
+    /** Answers the view the settings change at the time of the call (null: none). */
+    using ViewTargetQuery = ViewSettingsTarget* (*)();
+    /** Sets where the view settings go; the scene controller installs it as the program starts. */
+    static void setViewTargetQuery(ViewTargetQuery query);
 
     GlobalSettings();
 
@@ -47,9 +51,8 @@ public:
     std::array<std::string, kFontCount> fontNames;
     std::array<std::string, kFontSizeCount> fontSizes;
 
-    /** Collision on unless the first entry is selected; returns the new value. */
-    bool setCollisionFromRadioBox(const wxRadioBox& box);
-    /** The same rule for a selection index (the radio box's selection). */
+    /** Collision on unless the first entry is selected (the radio box's selection); returns the
+        new value. */
     bool setCollisionFromSelection(int selection);
 
     double getEyeHeight() const { return eyeHeight; }
