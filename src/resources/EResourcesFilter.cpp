@@ -1,5 +1,6 @@
 #include "resources/EResourcesFilter.h"
 
+#include "resources/EResourcesLabelStock.h"
 #include "resources/EResourcesTitleList.h"
 #include "widgets/WidgetManager.h"
 
@@ -120,6 +121,10 @@ void EResourcesFilter::layoutOptions(float width)
 
 void EResourcesFilter::apply(const EResourcesList& source, EResourcesList& result) const
 {
+    // What passed before and passes again keeps its label: a press makes labels only for what it
+    // brings in.
+    EResourcesLabelStock stock;
+    stock.keep(&result);
     result.clear();
     const auto titles = onOptions(titleOptions);
     const auto categories = onOptions(categoryOptions);
@@ -160,7 +165,10 @@ void EResourcesFilter::apply(const EResourcesList& source, EResourcesList& resul
     result.resources.reserve(passed.size());
     result.labels.reserve(passed.size());
     for (const Pass& pass : passed)
-        result.push(source.resources[pass.index].get(), new PRLabel(source.labels[pass.index]->getText(), kLabelFlags));
+    {
+        EResourcesNode* resource = source.resources[pass.index].get();
+        result.push(resource, stock.take(resource, source.labels[pass.index]->getText()).get());
+    }
 }
 
 void EResourcesFilter::handleEvent(osgNewWidget::Widget* widget, const osgNewWidget::WidgetEvent& event)

@@ -3,6 +3,7 @@
 #include "navigation/BexaKeySwitchMatrixManipulator.h"
 #include "overlays/TextWrapping.h"
 #include "resources/AdjustRatioDialog.h"
+#include "resources/EResourcesLabelStock.h"
 #include "common/AtomicFileWriter.h"
 #include "common/FileNameHelpers.h"
 #include "common/GenericFileDialog.h"
@@ -791,6 +792,8 @@ void EResourcesListEditor::setEditingShown(bool shown)
 
 void EResourcesListEditor::splitByZone(EResourcesList* target, const EResourcesList* source, int zone)
 {
+    EResourcesLabelStock stock;
+    stock.keep(target);
     target->resources.clear();
     target->labels.clear();
     target->selectedIndex = -1;
@@ -801,7 +804,7 @@ void EResourcesListEditor::splitByZone(EResourcesList* target, const EResourcesL
         EResourcesNode* resource = source->resources[i].get();
         if (resource->getGlobal() != zone) continue;
         const std::string text = i < source->labels.size() ? source->labels[i]->getText() : std::string();
-        target->push(resource, new PRLabel(text, kLabelFlags));
+        target->push(resource, stock.take(resource, text).get());
     }
 }
 
@@ -825,7 +828,6 @@ void EResourcesListEditor::refreshLists()
     rebuildFilterOptions();
     filterLists();
     runSearch();
-    _looks.clear();
     _badges.clear();
     placeBar();
 }
@@ -839,6 +841,8 @@ void EResourcesListEditor::filterLists()
     shareByZone(globalList.get(), filteredList.get(), 0);
     _localDrawn.clear();
     _globalDrawn.clear();
+    // A label made now may stand where a dropped one stood: no look drawn before is kept.
+    _looks.clear();
 }
 
 void EResourcesListEditor::applyFilter()

@@ -1,10 +1,10 @@
 #include "resources/EResourcesTitleList.h"
 
+#include "resources/EResourcesLabelStock.h"
 #include "resources/EResourcesViews.h"
 
 using eresourcesviews::labelText;
 using eresourcesviews::makeButton;
-using eresourcesviews::makeLabel;
 
 std::string EResourcesTitleList::groupKey(const std::string& name)
 {
@@ -49,6 +49,9 @@ int EResourcesTitleList::insertPosition(const std::string& name) const
 
 void EResourcesTitleList::build(const EResourcesList* source)
 {
+    // A group list rebuilt takes its labels again: each resource keeps its item.
+    EResourcesLabelStock stock;
+    for (const osg::ref_ptr<EResourcesList>& list : lists) stock.keep(list.get());
     letters.clear();
     buttons.clear();
     lists.clear();
@@ -56,7 +59,7 @@ void EResourcesTitleList::build(const EResourcesList* source)
     for (std::size_t i = 0; i < source->resources.size(); ++i)
     {
         EResourcesNode* resource = source->resources[i].get();
-        osg::ref_ptr<PRLabel> item = makeLabel(labelText(*source, i));
+        osg::ref_ptr<PRLabel> item = stock.take(resource, labelText(*source, i));
         const std::string& name = resource->getResourceName();
         const int group = indexOf(name);
         if (group >= 0)

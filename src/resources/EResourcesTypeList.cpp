@@ -1,13 +1,16 @@
 #include "resources/EResourcesTypeList.h"
 
+#include "resources/EResourcesLabelStock.h"
 #include "resources/EResourcesViews.h"
 
 using eresourcesviews::labelText;
 using eresourcesviews::makeButton;
-using eresourcesviews::makeLabel;
 
 void EResourcesTypeList::build(const EResourcesList* source)
 {
+    // A group list rebuilt takes its labels again: each resource keeps its item.
+    EResourcesLabelStock stock;
+    for (const osg::ref_ptr<EResourcesList>& list : lists) stock.keep(list.get());
     types.clear();
     buttons.clear();
     lists.clear();
@@ -15,7 +18,7 @@ void EResourcesTypeList::build(const EResourcesList* source)
     for (std::size_t i = 0; i < source->resources.size(); ++i)
     {
         EResourcesNode* resource = source->resources[i].get();
-        osg::ref_ptr<PRLabel> item = makeLabel(labelText(*source, i));
+        osg::ref_ptr<PRLabel> item = stock.take(resource, labelText(*source, i));
         const int group = indexOf(resource->getResourceType());
         if (group >= 0)
         {

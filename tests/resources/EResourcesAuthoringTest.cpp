@@ -371,3 +371,53 @@ TEST_F(EResourcesAuthoringTest, SearchResultsShowInTheViewStripEachWithALookOfIt
     }
     EXPECT_FALSE(strip->hasWidget(results.labels[2].get()));
 }
+
+TEST_F(EResourcesAuthoringTest, AChangeKeepsTheOtherItemsAndDrawsTheChangedOneAfresh)
+{
+    add("Plan", red);
+    EResourcesNode* sign = add("Exit", signs);
+    add("Tower", red);
+    adopt();
+    editor->activationPass(false);
+    const std::vector<osg::ref_ptr<PRLabel>> before = editor->globalList->labels;
+    const std::vector<osg::ref_ptr<PRLabel>> redGroup = editor->categoryList.lists[0]->labels;
+
+    // The sign becomes a red map: only its own item may change.
+    formAnswer.reset(new EResourceFormValues(note("Way out", red)));
+    selectIn(EResourcesListEditor::GLOBAL_STRIP, editor->globalList.get(), 1);
+    script.answer(false);
+    press(editor->editButton.get());
+    ASSERT_EQ(editor->globalList->size(), 3u);
+    EXPECT_EQ(editor->globalList->labels[0], before[0]);
+    EXPECT_EQ(editor->globalList->labels[2], before[2]);
+    ASSERT_EQ(editor->categoryList.lists[0]->size(), 3u);
+    EXPECT_EQ(editor->categoryList.lists[0]->labels[0], redGroup[0]);
+    EXPECT_EQ(editor->categoryList.lists[0]->labels[2], redGroup[1]);
+
+    // Drawn again, every item shows its resource as it now stands, the changed one included, and
+    // so after an option press that brings items in and out.
+    const auto expectDrawnAsTheyStand = [this] {
+        editor->activationPass(false);
+        PRCanvas* strip = editor->globalStrip->getStrip();
+        const EResourcesList& shown = *editor->globalList;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+        {
+            SCOPED_TRACE(shown.resources[i]->getResourceName());
+            PRLabel* label = shown.labels[i].get();
+            EXPECT_TRUE(strip->hasWidget(label));
+            EXPECT_EQ(label->getText(), shown.resources[i]->getResourceName() + " ");
+            EXPECT_EQ(label->getBgColor(), osg::Vec4f(1, 0, 0, 0.5f));
+            EXPECT_EQ(label->getSize(), osg::Vec2f(80, 80));
+        }
+    };
+    EXPECT_EQ(sign->getResourceName(), "Way out");
+    expectDrawnAsTheyStand();
+    ASSERT_EQ(editor->filter.titleOptions.size(), 3u);
+    editor->filter.onPress(editor->filter.titleOptions[0].label.get());
+    EXPECT_EQ(editor->globalList->size(), 1u);
+    expectDrawnAsTheyStand();
+    editor->filter.onPress(editor->filter.titleOptions[0].label.get());
+    EXPECT_EQ(editor->globalList->size(), 3u);
+    expectDrawnAsTheyStand();
+    EXPECT_EQ(script.unexpected(), 0);
+}
