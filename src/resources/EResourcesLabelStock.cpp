@@ -15,8 +15,7 @@ void EResourcesLabelStock::keep(const EResourcesList* list)
 osg::ref_ptr<PRLabel> EResourcesLabelStock::take(const EResourcesNode* resource, const std::string& text)
 {
     const auto found = _kept.find(resource);
-    if (found == _kept.end())
-        return new PRLabel(text, osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
+    if (found == _kept.end()) return new PRLabel(text, osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
     osg::ref_ptr<PRLabel> label = found->second.label;
     _kept.erase(found);
     return label;
