@@ -1,22 +1,15 @@
 #pragma once
 // The benchmarks' viewer: single threaded, drawing into a pbuffer of the given size without
 // multisampling, front buffer only, so that a frame ends when its draw does.
+#include "support/OffscreenTraits.h"
+
 #include <osg/GraphicsContext>
 #include <osgViewer/Viewer>
 
 /** A viewer on a new pbuffer, not yet realized; null when no GL context can be made there. */
 inline osg::ref_ptr<osgViewer::Viewer> makePbufferViewer(int width, int height, double nearPlane)
 {
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->width = width;
-    traits->height = height;
-    traits->red = traits->green = traits->blue = traits->alpha = 8;
-    traits->depth = 24;
-    traits->stencil = 8;
-    traits->doubleBuffer = false;
-    traits->pbuffer = true;
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = makeOffscreenTraits(width, height, true);
     osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
     if (!context || !context->valid()) return nullptr;
     osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;

@@ -1,5 +1,6 @@
 #include "support/RenderHarness.h"
 
+#include "support/OffscreenTraits.h"
 #include "support/TestPaths.h"
 
 #include <osgDB/ReadFile>
@@ -18,21 +19,7 @@ namespace
 {
 osg::ref_ptr<osg::GraphicsContext> makeContext(int width, int height, bool pbuffer)
 {
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->x = 0;
-    traits->y = 0;
-    traits->width = width;
-    traits->height = height;
-    traits->red = traits->green = traits->blue = traits->alpha = 8;
-    traits->depth = 24;
-    traits->stencil = 8;
-    // Single-buffered: after a frame the picture is in the front buffer, where it is read.
-    traits->doubleBuffer = false;
-    traits->windowDecoration = false;
-    traits->pbuffer = pbuffer;
-    traits->sharedContext = nullptr;
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = makeOffscreenTraits(width, height, pbuffer);
     osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
     if (context && !context->valid()) context = nullptr;
     return context;
