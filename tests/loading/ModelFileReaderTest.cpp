@@ -410,18 +410,24 @@ TEST_F(ModelFileReaderTest, OsgbFilesAreReadHereAndTheRestByTheProbe)
     ASSERT_TRUE(osgDB::writeNodeFile(*model, file("packed.osgb"), zlib.get()));
     fixtures::writeBytes(file("cut.osgb"), good.substr(0, good.size() / 2));
 
+    // The binary files give the library's reading of them; the text one the probe's reading of the
+    // same text (whose numbers have fewer digits) under its own name.
+    osg::ref_ptr<osg::Node> theirs = libraryRead(file("model.osgb"));
+    ASSERT_TRUE(theirs.valid());
+    ASSERT_EQ(BoundedSceneValidator::checkAndDropNonFinite(*theirs), "");
     ModelFileReader::Result probed = ModelFileReader::read(file("model.osgt"));
     ASSERT_EQ(probed.status, ModelFileReader::READ_OK) << probed.detail;
-    const std::string expected = fixtures::streamBytes(*probed.node);
-    const SceneCounts counts = countsOf(*probed.node);
-    for (const char* name : {"model.osgb", "MODEL.OSGB", "text.osgb", "packed.osgb"})
+    const std::string binary = fixtures::streamBytes(*theirs), text = fixtures::streamBytes(*probed.node);
+    const SceneCounts counts = countsOf(*model);
+    for (const char* name : {"model.osgb", "MODEL.OSGB", "packed.osgb", "text.osgb"})
     {
         SCOPED_TRACE(name);
         ModelFileReader::Result ours = ModelFileReader::read(file(name));
         ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
         EXPECT_EQ(countsOf(*ours.node).nodes, counts.nodes);
         EXPECT_EQ(countsOf(*ours.node).vertices, counts.vertices);
-        EXPECT_TRUE(fixtures::streamBytes(*ours.node) == expected) << "the scenes differ";
+        EXPECT_TRUE(fixtures::streamBytes(*ours.node) == (std::string(name) == "text.osgb" ? text : binary))
+            << "the scenes differ";
     }
     ModelFileReader::Result cut = ModelFileReader::read(file("cut.osgb"));
     EXPECT_EQ(cut.status, ModelFileReader::READ_FAILED);
