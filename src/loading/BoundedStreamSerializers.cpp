@@ -435,19 +435,40 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
 }
 }
 
+namespace
+{
+/** Recursive: in the probe a wrapper library loaded on demand comes back here for its wrappers. A
+    function's own, since the probe's lookup may run before this file's objects are made. */
+std::recursive_mutex& installMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+void replaceInLoadedWrappers()
+{
+    static std::set<const osgDB::ObjectWrapper*> done;
+    osgDB::ObjectWrapperManager::WrapperMap& wrappers =
+        osgDB::Registry::instance()->getObjectWrapperManager()->getWrapperMap();
+    for (auto& entry : wrappers)
+    {
+        if (!entry.second.valid() || !done.insert(entry.second.get()).second) continue;
+        replaceSerializers(entry.first, *entry.second);
+    }
+}
+}
+
 void BoundedStreamSerializers::install()
 {
-    static std::mutex mutex;
     static bool pluginsLoaded = false;
-    static std::set<const osgDB::ObjectWrapper*> done;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::recursive_mutex> lock(installMutex());
 
-    osgDB::Registry* registry = osgDB::Registry::instance();
     if (!pluginsLoaded)
     {
         PluginLibraryPolicy::restrictRegistry();
         // The library loads a domain's wrappers only when a stream first names one of its classes,
         // that is in the middle of a read; load them now so that they are replaced before any read.
+        osgDB::Registry* registry = osgDB::Registry::instance();
         static const char* const domains[] = {"osg",         "osgtext",   "osgsim",     "osgfx",     "osganimation",
                                               "osgparticle", "osgshadow", "osgterrain", "osgvolume", "osgmanipulator",
                                               "osgga",       "osgui",     "osgutil",    "osgviewer"};
@@ -455,11 +476,11 @@ void BoundedStreamSerializers::install()
             registry->loadLibrary(registry->createLibraryNameForExtension(std::string("serializers_") + domain));
         pluginsLoaded = true;
     }
+    replaceInLoadedWrappers();
+}
 
-    osgDB::ObjectWrapperManager::WrapperMap& wrappers = registry->getObjectWrapperManager()->getWrapperMap();
-    for (auto& entry : wrappers)
-    {
-        if (!entry.second.valid() || !done.insert(entry.second.get()).second) continue;
-        replaceSerializers(entry.first, *entry.second);
-    }
+void BoundedStreamSerializers::installLoaded()
+{
+    std::lock_guard<std::recursive_mutex> lock(installMutex());
+    replaceInLoadedWrappers();
 }

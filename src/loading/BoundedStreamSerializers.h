@@ -16,6 +16,10 @@ class BoundedStreamSerializers
 {
 public:
     /** Replaces the serializers of every wrapper registered so far (loading the library's serializer
-        plug-ins first) and of wrappers registered since the last call; cheap when nothing is new. */
+        plug-ins of every allowed domain first) and of wrappers registered since the last call; cheap
+        when nothing is new. */
     static void install();
+    /** As install, but loads nothing: for a process whose registry lookup loads a domain's wrappers
+        when a stream first names one of its classes, and calls this before it hands them out. */
+    static void installLoaded();
 };

@@ -485,6 +485,15 @@ std::string realPath(const std::string& path)
     return result;
 }
 
+/** A node read from a file: its pages and deferred proxies carry the options of that file. */
+ModelFileReader::Result& finishedRead(ModelFileReader::Result& result, osgDB::Options* options)
+{
+    ReadingOptionsVisitor pages(options);
+    result.node->accept(pages);
+    result.status = ModelFileReader::READ_OK;
+    return result;
+}
+
 /** Options for the stream of one file: its references are looked up beside it first. */
 osg::ref_ptr<osgDB::Options> streamOptions(const std::vector<std::string>& reading, const std::string& path)
 {
@@ -532,32 +541,37 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
     std::vector<std::string> chain(reading);
     chain.push_back(real);
 
-    // A ".peram" file is read where it lies, any other from the stream the probe made of it.
-    int fd = -1;
-    std::size_t streamSize = 0;
-    if (getLowerCaseExtension(path) == "peram")
+    // A ".peram" file is read where it lies, any other from the stream the probe made of it. An ".osgb"
+    // file is the library's binary stream, the very format of ".peram": it is read where it lies too,
+    // and handed to the probe only when the bounded reader does not take it (a stream of a kind or a
+    // compressor it does not read, or damage), so that every such file the library reads still loads
+    // and the one that does not gives the reason it gave before.
+    osg::ref_ptr<osgDB::Options> options = streamOptions(chain, real);
+    const std::string extension = getLowerCaseExtension(path);
+    if (extension == "peram" || extension == "osgb")
     {
         unsigned long long fileSize = 0;
-        fd = ReadableFile::openRegular(real, fileSize, result.detail);
+        const int fd = ReadableFile::openRegular(real, fileSize, result.detail);
         if (fd < 0) return result;
-        streamSize = static_cast<std::size_t>(fileSize);
-        if (fileSize > maxStreamBytes())
+        ClosedOnExit closed{fd};
+        const bool fits = fileSize <= maxStreamBytes();
+        if (fits && readStreamInto(result, fd, static_cast<std::size_t>(fileSize), options.get(),
+                                   "no model could be read from the file"))
+            return finishedRead(result, options.get());
+        if (extension == "peram")
         {
-            ::close(fd);
-            result.detail = "the file is larger than " + std::to_string(maxStreamBytes() >> 20) + " MB";
+            if (!fits) result.detail = "the file is larger than " + std::to_string(maxStreamBytes() >> 20) + " MB";
             return result;
         }
+        result.detail.clear();
     }
-    else if (!runProbe(real, false, fd, streamSize, result.detail))
-        return result;
-    ClosedOnExit closed{fd};
 
-    osg::ref_ptr<osgDB::Options> options = streamOptions(chain, real);
+    int fd = -1;
+    std::size_t streamSize = 0;
+    if (!runProbe(real, false, fd, streamSize, result.detail)) return result;
+    ClosedOnExit closed{fd};
     if (!readStreamInto(result, fd, streamSize, options.get(), "no model could be read from the file")) return result;
-    ReadingOptionsVisitor pages(options.get());
-    result.node->accept(pages);
-    result.status = READ_OK;
-    return result;
+    return finishedRead(result, options.get());
 }
 
 ModelFileReader::Result ModelFileReader::readPeram(const std::string& path) { return read(path); }

@@ -11,7 +11,8 @@
     a hang, an exhausted memory or code run.
 
     Only regular files of the admitted formats are read (ReadableFile). The program's own format (the
-    binary scene stream) is read in the process by our own bounded stream reader. Every other format,
+    binary scene stream), and the library's ".osgb" files of the same stream, are read in the process
+    by our own bounded stream reader (an ".osgb" it does not take goes to the probe). Every other format,
     and every image a stream names or embeds as a file, is read by the small "peram-probe" program
     under fixed memory and time limits, which hands the scene back as a binary scene stream with raw
     pixel data; that stream is read here by the same bounded reader. So no plug-in reader and no image

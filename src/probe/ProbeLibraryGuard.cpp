@@ -5,12 +5,15 @@
 // "osgdb_a.so", ".." included), searching folders that reach the working directory, that is a
 // library placed beside a model. Both doors are closed here, in the probe's executable, where
 // its definitions come before the library's own:
-// - the registry lookup answers from the wrappers registered at start-up, searching at most the
-//   wrapper libraries of the allowed domains, in the plug-in folder;
+// - the registry lookup answers from the wrappers registered so far, loading at most the wrapper
+//   library of an allowed domain, from the plug-in folder, when a class of that domain is first
+//   asked for (so a probe loads only the domains its file uses), and puts the checked serializers
+//   in the new wrappers before it hands one out;
 // - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder.
 // A file that asks for anything else ends the probe at once with status 13: nothing of it runs,
 // and the program does not read it.
 
+#include "loading/BoundedStreamSerializers.h"
 #include "loading/PluginLibraryPolicy.h"
 
 #include <osgDB/FileNameUtils>
@@ -54,8 +57,8 @@ osgDB::ObjectWrapper* osgDB::ObjectWrapperManager::findWrapper(const std::string
     WrapperMap::iterator found = wrappers.find(name);
     if (found != wrappers.end()) return found->second.get();
 
-    // The program's own wrappers ask for the library's by name as they are registered, before any
-    // read: for those only the wrapper library of an allowed domain is loaded.
+    // A domain's wrappers are loaded when the first of its classes is asked for: by the program's own
+    // wrappers as they are registered, and by a stream that names one.
     const std::string::size_type colons = name.rfind("::");
     if (colons != std::string::npos)
     {
@@ -65,6 +68,7 @@ osgDB::ObjectWrapper* osgDB::ObjectWrapperManager::findWrapper(const std::string
             PluginLibraryPolicy::restrictRegistry();
             osgDB::Registry* registry = osgDB::Registry::instance();
             registry->loadLibrary(registry->createLibraryNameForExtension(plugin));
+            BoundedStreamSerializers::installLoaded();
             found = wrappers.find(name);
             if (found != wrappers.end()) return found->second.get();
         }

@@ -288,7 +288,8 @@ int main(int argc, char** argv)
     int status = 10;
     try
     {
-        BoundedStreamSerializers::install();
+        // Only the domains loaded so far: the registry lookup loads the others the file names.
+        BoundedStreamSerializers::installLoaded();
         osg::ref_ptr<osg::Node> node = streamBytes  ? readAsciiStreamAsScene()
                                        : imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
                                        : image      ? readImageAsScene(path)

@@ -153,10 +153,14 @@ TEST_F(HostileModelFileTest, UnknownClassesAreRefusedAndLoadNothing)
 
         if (probeBuilt())
         {
-            writeForeignModel(c.library, c.name, file("foreign.osgt"));
-            ModelFileReader::Result text = ModelFileReader::read(file("foreign.osgt"));
-            EXPECT_EQ(text.status, ModelFileReader::READ_FAILED);
-            EXPECT_FALSE(text.detail.empty());
+            // The binary stream under the library's name: refused here, then by the probe.
+            for (const char* name : {"foreign.osgt", "foreign.osgb"})
+            {
+                writeForeignModel(c.library, c.name, file(name));
+                ModelFileReader::Result other = ModelFileReader::read(file(name));
+                EXPECT_EQ(other.status, ModelFileReader::READ_FAILED) << name;
+                EXPECT_FALSE(other.detail.empty()) << name;
+            }
         }
         const std::string after = mappedLibraries();
         if (before.find(c.mustNotLoad) == std::string::npos)

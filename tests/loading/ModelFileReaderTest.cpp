@@ -16,6 +16,8 @@
 #include <osg/Switch>
 #include <osg/Texture2D>
 #include <osgDB/FileNameUtils>
+#include <osgSim/MultiSwitch>
+#include <osgText/Text>
 #include <osgDB/ReaderWriter>
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
@@ -391,6 +393,79 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     ModelFileReader::Result huge = ModelFileReader::read(file("huge.osgt"));
     EXPECT_EQ(huge.status, ModelFileReader::READ_FAILED);
     EXPECT_FALSE(huge.detail.empty());
+}
+
+// An ".osgb" file holds the stream of a ".peram" file: it is read here, without the probe, into the
+// scene the probe makes of the same model. One the bounded reader does not take (the library also
+// reads the text stream under that name) still loads, through the probe, and a damaged one gives the
+// probe's reason.
+TEST_F(ModelFileReaderTest, OsgbFilesAreReadHereAndTheRestByTheProbe)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
+    fixtures::writeBytes(file("model.osgb"), good);
+    fixtures::writeBytes(file("MODEL.OSGB"), good);
+    fixtures::writeBytes(file("text.osgb"), fixtures::readFile(file("model.osgt")));
+    osg::ref_ptr<osgDB::Options> zlib = new osgDB::Options("Compressor=zlib");
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("packed.osgb"), zlib.get()));
+    fixtures::writeBytes(file("cut.osgb"), good.substr(0, good.size() / 2));
+
+    // The binary files give the library's reading of them; the text one the probe's reading of the
+    // same text (whose numbers have fewer digits) under its own name.
+    osg::ref_ptr<osg::Node> theirs = libraryRead(file("model.osgb"));
+    ASSERT_TRUE(theirs.valid());
+    ASSERT_EQ(BoundedSceneValidator::checkAndDropNonFinite(*theirs), "");
+    ModelFileReader::Result probed = ModelFileReader::read(file("model.osgt"));
+    ASSERT_EQ(probed.status, ModelFileReader::READ_OK) << probed.detail;
+    const std::string binary = fixtures::streamBytes(*theirs), text = fixtures::streamBytes(*probed.node);
+    const SceneCounts counts = countsOf(*model);
+    for (const char* name : {"model.osgb", "MODEL.OSGB", "packed.osgb", "text.osgb"})
+    {
+        SCOPED_TRACE(name);
+        ModelFileReader::Result ours = ModelFileReader::read(file(name));
+        ASSERT_EQ(ours.status, ModelFileReader::READ_OK) << ours.detail;
+        EXPECT_EQ(countsOf(*ours.node).nodes, counts.nodes);
+        EXPECT_EQ(countsOf(*ours.node).vertices, counts.vertices);
+        EXPECT_TRUE(fixtures::streamBytes(*ours.node) == (std::string(name) == "text.osgb" ? text : binary))
+            << "the scenes differ";
+    }
+    ModelFileReader::Result cut = ModelFileReader::read(file("cut.osgb"));
+    EXPECT_EQ(cut.status, ModelFileReader::READ_FAILED);
+    EXPECT_FALSE(cut.node.valid());
+    EXPECT_FALSE(cut.detail.empty());
+
+    // Without the probe the binary stream still reads; what needs the probe says that it is missing.
+    ModelFileReader::setProbeExecutable(file("no-such-probe"));
+    for (const char* name : {"model.osgb", "MODEL.OSGB"})
+        EXPECT_EQ(ModelFileReader::read(file(name)).status, ModelFileReader::READ_OK) << name;
+    for (const char* name : {"text.osgb", "cut.osgb"})
+        EXPECT_EQ(ModelFileReader::read(file(name)).detail, "the file reader peram-probe is missing") << name;
+}
+
+// The probe loads the wrappers of a domain when a file first names one of its classes.
+TEST_F(ModelFileReaderTest, ClassesOfEveryAllowedDomainReadThroughTheProbe)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    osg::ref_ptr<osgSim::MultiSwitch> variants = new osgSim::MultiSwitch;
+    variants->addChild(model.get());
+    variants->addChild(new osg::Group);
+    variants->setValue(1, 1, true);
+    root->addChild(variants.get());
+    osg::ref_ptr<osgText::Text> label = new osgText::Text;
+    label->setText("label");
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(label.get());
+    root->addChild(geode.get());
+    ASSERT_TRUE(osgDB::writeNodeFile(*root, file("domains.osgt")));
+
+    ModelFileReader::Result read = ModelFileReader::read(file("domains.osgt"));
+    ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+    ASSERT_EQ(read.node->asGroup()->getNumChildren(), 2u);
+    const auto* multi = dynamic_cast<const osgSim::MultiSwitch*>(read.node->asGroup()->getChild(0));
+    ASSERT_TRUE(multi);
+    EXPECT_TRUE(multi->getValue(1, 1));
+    EXPECT_EQ(countsOf(*read.node).vertices, countsOf(*root).vertices);
 }
 
 /** Each texture's wrapping and filters, in the order of the scene. */
