@@ -10,6 +10,7 @@
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/PagedLOD>
+#include <osg/Uniform>
 #include <osgDB/InputStream>
 #include <osgDB/OutputStream>
 #include <osgDB/ObjectWrapper>
@@ -353,19 +354,45 @@ bool readChildren(osgDB::InputStream& is, osg::Group& group)
     return true;
 }
 
+// A paged group's wrapper stores only the children that are not paged in, and reads them as a group's.
 template <class C> bool hasChildren(const C& node) { return node.getNumChildren() > 0; }
 template <class C> bool readChildrenOf(osgDB::InputStream& is, C& node) { return readChildren(is, node); }
 template <class C> bool unusedWrite(osgDB::OutputStream&, const C&) { return false; }
 
-/** The children of a group, and of a paged group (whose wrapper stores only the children that are not
-    paged in, and reads them in the same way): read as the library does, but refusing a child that
-    would close a cycle. Writing is left to the library's serializer. */
-template <class C> class ChildrenSerializer : public osgDB::UserSerializer<C>
+/** osg::Uniform's elements: the library's reader takes the array it reads as one of numbers, and a
+    stream that stores no array there (or one that is not an array) is followed into a null pointer.
+    Read here as the library does, with anything but an array of floats, ints or unsigned ints a
+    failure of the stream. */
+bool hasElements(const osg::Uniform& uniform) { return uniform.getNumElements() > 0; }
+
+bool readElements(osgDB::InputStream& is, osg::Uniform& uniform)
+{
+    bool hasArray = false;
+    is >> hasArray;
+    if (!hasArray) return true;
+    osg::ref_ptr<osg::Array> array = is.readArray();
+    if (osg::FloatArray* floats = dynamic_cast<osg::FloatArray*>(array.get()))
+        uniform.setArray(floats);
+    else if (osg::IntArray* ints = dynamic_cast<osg::IntArray*>(array.get()))
+        uniform.setArray(ints);
+    else if (osg::UIntArray* uints = dynamic_cast<osg::UIntArray*>(array.get()))
+        uniform.setArray(uints);
+    else
+    {
+        is.throwException("a uniform's elements are not an array of numbers");
+        return false;
+    }
+    return true;
+}
+
+/** One of the library's user serializers with a reader of ours in its place (a group's children,
+    a uniform's elements); writing is left to the library's serializer. */
+template <class C> class CheckedUserSerializer : public osgDB::UserSerializer<C>
 {
 public:
-    explicit ChildrenSerializer(BaseSerializer& original)
-        : osgDB::UserSerializer<C>("Children", &hasChildren<C>, &readChildrenOf<C>, &unusedWrite<C>),
-          _original(&original)
+    CheckedUserSerializer(BaseSerializer& original, typename osgDB::UserSerializer<C>::Checker checker,
+                          typename osgDB::UserSerializer<C>::Reader reader)
+        : osgDB::UserSerializer<C>(original.getName().c_str(), checker, reader, &unusedWrite<C>), _original(&original)
     {
         this->_firstVersion = SerializerAccess::firstVersion(original);
         this->_lastVersion = SerializerAccess::lastVersion(original);
@@ -382,8 +409,9 @@ bool isOurs(BaseSerializer* s)
 {
     return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr ||
            dynamic_cast<BillboardPositionSerializer*>(s) != nullptr ||
-           dynamic_cast<ChildrenSerializer<osg::Group>*>(s) != nullptr ||
-           dynamic_cast<ChildrenSerializer<osg::PagedLOD>*>(s) != nullptr;
+           dynamic_cast<CheckedUserSerializer<osg::Group>*>(s) != nullptr ||
+           dynamic_cast<CheckedUserSerializer<osg::PagedLOD>*>(s) != nullptr ||
+           dynamic_cast<CheckedUserSerializer<osg::Uniform>*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -407,9 +435,19 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
         {
             osg::ref_ptr<BaseSerializer> replacement;
             if (name == "osg::Group")
-                replacement = new ChildrenSerializer<osg::Group>(*serializers[i]);
+                replacement = new CheckedUserSerializer<osg::Group>(*serializers[i], &hasChildren<osg::Group>,
+                                                                    &readChildrenOf<osg::Group>);
             else
-                replacement = new ChildrenSerializer<osg::PagedLOD>(*serializers[i]);
+                replacement = new CheckedUserSerializer<osg::PagedLOD>(*serializers[i], &hasChildren<osg::PagedLOD>,
+                                                                       &readChildrenOf<osg::PagedLOD>);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (name == "osg::Uniform" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "Elements")
+        {
+            osg::ref_ptr<BaseSerializer> replacement =
+                new CheckedUserSerializer<osg::Uniform>(*serializers[i], &hasElements, &readElements);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;
