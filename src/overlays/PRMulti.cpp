@@ -21,6 +21,8 @@ PRMulti::PRMulti(const osg::Vec2f& size) : PRCanvas(osgNewWidget::WIDGET_BACKGRO
     _strip->setBorderColor(GlobalSettings::instance->darkBorderColor);
     _strip->setSize(osg::Vec2f(w - 70.0f, h - 1.0f));
     _strip->setPosition(osg::Vec2f(35.0f, 1.0f));
+    // A strip shows many labels side by side: their texts are drawn together.
+    _strip->setBatchLabelTexts(true);
     Canvas::addWidget(_strip.get());
 
     const float arrowY = std::floor((h - 17.0f) / 2.0f);

@@ -2,6 +2,8 @@
 
 #include "common/NodeMasks.h"
 
+#include <osgUtil/CullVisitor>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -197,6 +199,33 @@ void Canvas::updateChildOffsets()
 {
     const osg::Vec2f offset = _parentOffset + _position + _scrollOffset;
     forEachWidget([&](Widget* child) { child->setParentOffset(offset); });
+}
+
+void Canvas::setBatchLabelTexts(bool on)
+{
+    if (on == _textBatch.valid()) return;
+    _textBatch = on ? new TextBatch : nullptr;
+}
+
+void Canvas::traverse(osg::NodeVisitor& nv)
+{
+    Widget::traverse(nv);
+    // The children's group comes after this geode in the parent, so the labels learn here,
+    // before their own cull, that the batch draws their texts.
+    if (!_textBatch) return;
+    if (osgUtil::CullVisitor* cv = nv.asCullVisitor()) _textBatch->cull(*this, *cv);
+}
+
+void Canvas::resizeGLObjectBuffers(unsigned int maxSize)
+{
+    Widget::resizeGLObjectBuffers(maxSize);
+    if (_textBatch) _textBatch->resizeGLObjectBuffers(maxSize);
+}
+
+void Canvas::releaseGLObjects(osg::State* state) const
+{
+    Widget::releaseGLObjects(state);
+    if (_textBatch) _textBatch->releaseGLObjects(state);
 }
 
 float Canvas::getAnimatedValue(int property)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/TextBatch.h"
 #include "widgets/Widget.h"
 
 #include <osg/Group>
@@ -76,6 +77,16 @@ public:
     float getAnimatedValue(int property) override;
     void setAnimatedValue(int property, float value) override;
 
+    /** Draws the texts of this canvas's labels as one batch (TextBatch) instead of one draw
+        per label: for strips of many labels. Off by default, and not stored. */
+    void setBatchLabelTexts(bool on);
+    bool getBatchLabelTexts() const { return _textBatch.valid(); }
+    const TextBatch* getTextBatch() const { return _textBatch.get(); }
+
+    void traverse(osg::NodeVisitor& nv) override;
+    void resizeGLObjectBuffers(unsigned int maxSize) override;
+    void releaseGLObjects(osg::State* state = nullptr) const override;
+
 protected:
     ~Canvas() override = default;
 
@@ -92,6 +103,7 @@ protected:
     osg::Vec2f _scrollOffset;
     osg::Vec2f _clipOrigin;
     osg::Vec2f _clipSize;
+    osg::ref_ptr<TextBatch> _textBatch;
 };
 
 } // namespace osgNewWidget

@@ -2,6 +2,9 @@
 
 #include "common/FontLocator.h"
 
+#include <osg/FrameStamp>
+#include <osg/NodeVisitor>
+
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -206,6 +209,19 @@ void Label::setZOffset(int zOffset)
     osg::Vec3 position = _text->getPosition();
     position.z() = (zOffset + 1) * 0.01f;
     _text->setPosition(position);
+}
+
+void Label::traverse(osg::NodeVisitor& nv)
+{
+    const osg::FrameStamp* frameStamp = nv.getFrameStamp();
+    if (!_text || nv.getVisitorType() != osg::NodeVisitor::CULL_VISITOR || !frameStamp ||
+        frameStamp->getFrameNumber() != _textBatchedFrame)
+    {
+        Widget::traverse(nv);
+        return;
+    }
+    for (unsigned int i = 0; i < getNumChildren(); ++i)
+        if (getChild(i) != _text.get()) getChild(i)->accept(nv);
 }
 
 const osgText::Text* Label::getStoredText() const

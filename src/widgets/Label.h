@@ -62,6 +62,12 @@ public:
     const osgText::Text* getStoredText() const;
     void setTextObject(osgText::Text* text);
 
+    /** The canvas's text batch draws this label's text in the cull of frame `frame`: the
+        label's own cull of that frame leaves the text out. */
+    void setTextBatchedFrame(unsigned int frame) { _textBatchedFrame = frame; }
+
+    void traverse(osg::NodeVisitor& nv) override;
+
 protected:
     ~Label() override = default;
 
@@ -75,6 +81,7 @@ protected:
     float _averageCharWidth = 0.0f;
     float _charHeight = 0.0f;
     float _textBaseAlpha = 1.0f;
+    unsigned int _textBatchedFrame = ~0u;
 };
 
 } // namespace osgNewWidget

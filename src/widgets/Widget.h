@@ -144,11 +144,11 @@ public:
     float getAnimatedValue(int property) override;
     void setAnimatedValue(int property, float value) override;
 
-protected:
-    ~Widget() override = default;
-
     /** Whether everything this widget draws lies outside the scissor of its canvas. */
     bool outsideParentClip();
+
+protected:
+    ~Widget() override = default;
 
     /** Rewrites every corner of the background and border from the position and size. */
     void writeCorners();

@@ -14,8 +14,11 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace osgNewWidget;
 
@@ -119,6 +122,56 @@ TEST_F(HudRenderTest, CanvasWithLabelBorderAndScrolledStrip)
     osg::ref_ptr<osg::Image> image = harness.capture(0.0);
     ASSERT_TRUE(image);
     EXPECT_TRUE(RenderHarness::matchesBaseline(*image, "hud_canvas_label_strip"));
+}
+
+// A strip draws its labels' texts as one batch: the pixels follow every change of a label.
+TEST_F(HudRenderTest, BatchedStripTextsFollowTheirLabels)
+{
+    RenderHarness harness(kWidth, kHeight);
+    ASSERT_TRUE(harness.valid()) << "no GL context on this display";
+    HudScene scene(harness);
+
+    osg::ref_ptr<PRMulti> strip = new PRMulti(osg::Vec2f(400, 100));
+    strip->setPosition(osg::Vec2f(20, 40));
+    scene.manager->getUiCanvas()->addWidget(strip.get());
+    std::vector<osg::ref_ptr<PRLabel>> items;
+    for (int i = 0; i < 3; ++i)
+    {
+        items.push_back(new PRLabel("Item " + std::to_string(i + 1), WIDGET_BACKGROUND | WIDGET_BORDER));
+        items.back()->setSize(osg::Vec2f(90, 70));
+        strip->addWidget(items.back().get());
+    }
+
+    // Slot i is the inside of the i-th item place: the strip's items start at 65, 100 apart.
+    auto textShown = [&](const osg::Image& image, int slot) {
+        return brightShare(image, 75 + 100 * slot, 65, 70, 50) > 0.01;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::array<bool, 3> shown;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {true, true, true}},
+        {"second text emptied", [&] { items[1]->setText(""); }, {true, false, true}},
+        {"first item removed", [&] { strip->removeWidget(items[0].get()); }, {false, true, false}},
+        {"third text made transparent", [&] { items[2]->setTextColor(osg::Vec4f(1, 1, 1, 0)); }, {false, false, false}},
+        {"second text set again", [&] { items[1]->setText("Back"); }, {true, false, false}},
+        {"strip scrolled by one item",
+         [&] { strip->getStrip()->setScrollOffset(osg::Vec2f(100, 0)); },
+         {false, true, false}},
+        {"item hidden", [&] { items[1]->hide(); }, {false, false, false}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        osg::ref_ptr<osg::Image> image = harness.capture(0.0);
+        ASSERT_TRUE(image) << step.what;
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(textShown(*image, slot), step.shown[slot]) << step.what << ", slot " << slot;
+    }
+    ASSERT_TRUE(strip->getStrip()->getTextBatch());
 }
 
 TEST_F(HudRenderTest, MessageShowsInItsCornerAndIsGoneAfterItsTime)
