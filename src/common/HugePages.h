@@ -11,4 +11,11 @@ constexpr std::size_t kWorthBytes = std::size_t(8) << 20;
 
 /** Asks for huge pages on the whole 2 MB pages inside [begin, begin + bytes), before they are touched. */
 void prefer(const void* begin, std::size_t bytes);
+
+/** Maps in the pages of [begin, begin + bytes) ahead of their first write, in as many slices as
+    threads, at once. Fresh memory is first touched in a fault per page, and one thread faulting a
+    block of tens of MB was a large part of building a large mesh's KdTree; the kernel maps the
+    slices side by side. Nothing in the block changes; where the kernel cannot, the pages are mapped
+    at their first write as before. */
+void prefault(void* begin, std::size_t bytes, unsigned int threads);
 }

@@ -32,11 +32,13 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -223,6 +225,16 @@ std::string defaultProbeExecutable()
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/peram-probe";
 }
 
+/** Closes a descriptor when it goes. */
+struct ClosedOnExit
+{
+    int fd;
+    ~ClosedOnExit()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 /** An anonymous in-memory file, closed when it goes. */
 class AnonymousFile
 {
@@ -359,6 +371,12 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
 
     // The probe's own limit stops its processor time; this one also stops a probe that waits.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // The first read of a run loads the stream wrappers of every allowed domain, which takes about as
+    // long as the probe's start: it is done while the probe reads, since the answer needs them.
+    BoundedStreamSerializers::install();
+    // The probe's end wakes the wait on its descriptor at once; without one the wait polls.
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    ClosedOnExit closeExited{exited};
     bool timedOut = false;
     int status = 0;
     for (auto pause = std::chrono::microseconds(200);;)
@@ -373,9 +391,20 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
         }
         if (done == 0)
         {
-            if (std::chrono::steady_clock::now() >= deadline) timedOut = true;
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline)
+                timedOut = true;
+            else if (exited >= 0)
+            {
+                struct pollfd end = {exited, POLLIN, 0};
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+                ::poll(&end, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+            }
+            else
+            {
+                std::this_thread::sleep_for(pause);
+                pause = std::min(pause * 2, std::chrono::microseconds(5000));
+            }
         }
     }
 
@@ -440,16 +469,6 @@ bool readAnswer(int fd, std::size_t size, std::string& data, std::string& detail
     }
     return true;
 }
-
-/** Closes a descriptor when it goes. */
-struct ClosedOnExit
-{
-    int fd;
-    ~ClosedOnExit()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 /** Gives every page and deferred proxy the options of the file it came from, so that the pager's
     later read of it knows the files being read. */

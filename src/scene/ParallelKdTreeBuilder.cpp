@@ -5,7 +5,11 @@
 #include <osg/TemplatePrimitiveIndexFunctor>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -133,11 +137,13 @@ struct Pending
 };
 
 /** The division of the library's builder, on one list of nodes. Leaves at splitLevel that still need
-    dividing are left to the caller in pending (when it is not null). */
+    dividing are left to the caller in pending (when it is not null). The centres move with the order
+    (centres[i] is the centre of primitive order[i]), so that a division reads them one after the
+    other instead of all over the list. */
 class Divider
 {
 public:
-    Divider(const osg::KdTree& tree, const Indices& axes, const std::vector<osg::Vec3>& centres, Indices& order,
+    Divider(const osg::KdTree& tree, const Indices& axes, std::vector<osg::Vec3>& centres, Indices& order,
             unsigned int target)
         : _tree(tree), _axes(axes), _centres(centres), _order(order), _target(target)
     {
@@ -165,13 +171,17 @@ public:
         int left = start, right = end;
         while (left < right)
         {
-            while (left < right && _centres[_order[left]][axis] <= mid) ++left;
-            while (left < right && _centres[_order[right]][axis] > mid) --right;
-            if (left < right) std::swap(_order[left++], _order[right--]);
+            while (left < right && _centres[left][axis] <= mid) ++left;
+            while (left < right && _centres[right][axis] > mid) --right;
+            if (left < right)
+            {
+                std::swap(_centres[left], _centres[right]);
+                std::swap(_order[left++], _order[right--]);
+            }
         }
         if (left == right)
         {
-            if (_centres[_order[left]][axis] <= mid)
+            if (_centres[left][axis] <= mid)
                 ++left;
             else
                 --right;
@@ -250,7 +260,7 @@ private:
 
     const osg::KdTree& _tree;
     const Indices& _axes;
-    const std::vector<osg::Vec3>& _centres;
+    std::vector<osg::Vec3>& _centres;
     Indices& _order;
     unsigned int _target;
 };
@@ -343,23 +353,23 @@ std::vector<TriangleList> triangleLists(const osg::Geometry& geometry, std::size
     return lists;
 }
 
-/** What one thread collected from a run of triangles, to be put in place after the runs before it. */
-struct CollectedPart
+/** Sizes a list that threads then fill, its pages mapped on all of them: a first touch of fresh
+    memory on one thread was most of what collecting a large mesh cost. */
+template <typename T> void sizeForThreads(std::vector<T>& list, std::size_t size, unsigned int threads)
 {
-    Indices entries; // the tree's vertex index entries of the kept triangles
-    std::vector<osg::Vec3> centres;
-    unsigned int degenerate = 0;
-};
+    reserveList(list, size);
+    hugepages::prefault(list.data(), size * sizeof(T), threads);
+    list.resize(size);
+}
 
-/** The triangles numbered [begin, end) over all lists, collected as the library's builder would:
-    each kept triangle's entry starts with its number among every primitive seen before it. */
-CollectedPart collectTriangles(const std::vector<TriangleList>& lists, const osg::Vec3Array& vertices,
-                               std::size_t begin, std::size_t end)
+/** The triangles numbered [begin, end) over all lists, collected as the library's builder would,
+    into the slots of those triangles: each kept triangle's entry (at 5 * its slot) starts with its
+    number among every primitive seen before it. Kept triangles fill the slots from begin on; how
+    many were kept is the answer. */
+std::size_t collectTriangles(const std::vector<TriangleList>& lists, const osg::Vec3Array& vertices, std::size_t begin,
+                             std::size_t end, unsigned int* entries, osg::Vec3* centres)
 {
-    CollectedPart part;
-    part.entries.reserve((end - begin) * 5);
-    part.centres.reserve(end - begin);
-    std::size_t number = 0;
+    std::size_t kept = begin, number = 0;
     for (const TriangleList& list : lists)
     {
         const std::size_t from = std::max(begin, number), to = std::min(end, number + list.triangles);
@@ -368,26 +378,28 @@ CollectedPart collectTriangles(const std::vector<TriangleList>& lists, const osg
             const std::size_t k = 3 * (t - number);
             const unsigned int p0 = list.index(k), p1 = list.index(k + 1), p2 = list.index(k + 2);
             const osg::Vec3 &v0 = vertices[p0], &v1 = vertices[p1], &v2 = vertices[p2];
-            if (v0 == v1 || v1 == v2 || v2 == v0)
-            {
-                ++part.degenerate;
-                continue;
-            }
+            if (v0 == v1 || v1 == v2 || v2 == v0) continue;
             osg::BoundingBox box;
             box.expandBy(v0);
             box.expandBy(v1);
             box.expandBy(v2);
-            for (unsigned int e : {static_cast<unsigned int>(t), 3u, p0, p1, p2}) part.entries.push_back(e);
-            part.centres.push_back(box.center());
+            unsigned int* entry = entries + 5 * kept;
+            entry[0] = static_cast<unsigned int>(t);
+            entry[1] = 3u;
+            entry[2] = p0;
+            entry[3] = p1;
+            entry[4] = p2;
+            centres[kept++] = box.center();
         }
         number += list.triangles;
     }
-    return part;
+    return kept - begin;
 }
 
 /** Collects a large mesh of plain triangle lists on several threads, with the same lists as the
     serial collection (the tree's two index lists, the order and the centres); false, with nothing
-    collected, for any other mesh. */
+    collected, for any other mesh. Each thread writes its triangles where they end up when no
+    triangle is degenerate; the runs move together only where some were. */
 bool collectInParallel(const osg::Geometry& geometry, osg::KdTree& tree, const osg::Vec3Array& vertices, Indices& order,
                        std::vector<osg::Vec3>& centres, unsigned int threads)
 {
@@ -396,35 +408,51 @@ bool collectInParallel(const osg::Geometry& geometry, osg::KdTree& tree, const o
     const std::vector<TriangleList> lists = triangleLists(geometry, triangles);
     if (threads < 2 || lists.empty() || triangles < kWorthThreads) return false;
 
-    std::vector<std::future<CollectedPart>> running;
-    for (unsigned int p = 0; p < threads; ++p)
-        running.push_back(std::async(std::launch::async, collectTriangles, std::cref(lists), std::cref(vertices),
-                                     triangles * p / threads, triangles * (p + 1) / threads));
-    std::vector<CollectedPart> parts;
-    for (auto& part : running) parts.push_back(part.get());
-
     Indices& entries = tree.getVertexIndices();
     Indices& primitives = tree.getPrimitiveIndices();
-    // Each part is let go once it is in place, so that the lists are held about once, not twice.
-    for (CollectedPart& part : parts)
+    sizeForThreads(entries, 5 * triangles, threads);
+    sizeForThreads(centres, triangles, threads);
+    std::vector<std::future<std::size_t>> running;
+    std::vector<std::size_t> begins;
+    for (unsigned int p = 0; p < threads; ++p)
     {
-        for (std::size_t j = 0; j < part.centres.size(); ++j)
+        begins.push_back(triangles * p / threads);
+        running.push_back(std::async(std::launch::async, collectTriangles, std::cref(lists), std::cref(vertices),
+                                     begins.back(), triangles * (p + 1) / threads, entries.data(), centres.data()));
+    }
+    std::size_t kept = 0;
+    for (unsigned int p = 0; p < threads; ++p)
+    {
+        const std::size_t part = running[p].get();
+        if (begins[p] != kept)
         {
-            primitives.push_back(static_cast<unsigned int>(entries.size() + 5 * j));
-            order.push_back(static_cast<unsigned int>(centres.size() + j));
+            std::copy(entries.begin() + 5 * begins[p], entries.begin() + 5 * (begins[p] + part),
+                      entries.begin() + 5 * kept);
+            std::copy(centres.begin() + begins[p], centres.begin() + begins[p] + part, centres.begin() + kept);
         }
-        entries.insert(entries.end(), part.entries.begin(), part.entries.end());
-        centres.insert(centres.end(), part.centres.begin(), part.centres.end());
-        tree._degenerateCount += part.degenerate;
-        part = CollectedPart();
+        kept += part;
+    }
+    entries.resize(5 * kept);
+    centres.resize(kept);
+    tree._degenerateCount += static_cast<unsigned int>(triangles - kept);
+
+    sizeForThreads(primitives, kept, threads);
+    sizeForThreads(order, kept, threads);
+    for (std::size_t i = 0; i < kept; ++i)
+    {
+        primitives[i] = static_cast<unsigned int>(5 * i);
+        order[i] = static_cast<unsigned int>(i);
     }
     return true;
 }
 
 /** The divided nodes from a pending leaf on: its own node first, then the nodes below it. */
-Nodes divideBelow(Divider& divider, const osg::KdTree::KdNode& leaf, osg::BoundingBox box, unsigned int level)
+Nodes divideBelow(Divider& divider, const osg::KdTree::KdNode leaf, osg::BoundingBox box, unsigned int level,
+                  unsigned int target)
 {
     Nodes nodes;
+    // As the tree's own list: about two nodes for each leaf's worth of primitives.
+    nodes.reserve(2 * static_cast<std::size_t>(std::max(0, leaf.second)) / std::max(1u, target) + 1);
     nodes.push_back(leaf);
     divider.divide(nodes, box, 0, level, 0, nullptr);
     return nodes;
@@ -455,10 +483,10 @@ osg::ref_ptr<osg::KdTree> ParallelKdTreeBuilder::build(osg::Geometry& geometry,
 
     Indices order;
     std::vector<osg::Vec3> centres;
-    order.reserve(vertices->size() * 2);
-    centres.reserve(vertices->size() * 2);
     if (!collectInParallel(geometry, *tree, *vertices, order, centres, threads))
     {
+        order.reserve(vertices->size() * 2);
+        centres.reserve(vertices->size() * 2);
         osg::TemplatePrimitiveIndexFunctor<Collector> collect;
         collect.tree = tree.get();
         collect.vertices = vertices;
@@ -484,13 +512,41 @@ osg::ref_ptr<osg::KdTree> ParallelKdTreeBuilder::build(osg::Geometry& geometry,
 
     if (!pending.empty())
     {
-        std::vector<std::future<Nodes>> parts;
-        for (const Pending& leaf : pending)
-            parts.push_back(
-                std::async(std::launch::async, divideBelow, std::ref(divider), nodes[leaf.node], leaf.box, leaf.level));
+        // The pending leaves, largest first, go to the threads as each is free.
+        std::vector<Nodes> parts(pending.size());
+        std::vector<std::size_t> byWork(pending.size());
+        for (std::size_t p = 0; p < pending.size(); ++p) byWork[p] = p;
+        std::sort(byWork.begin(), byWork.end(), [&](std::size_t a, std::size_t b) {
+            return nodes[pending[a].node].second > nodes[pending[b].node].second;
+        });
+        const unsigned int target = options._targetNumTrianglesPerLeaf;
+        std::atomic<std::size_t> next(0);
+        std::mutex failing;
+        std::exception_ptr failure;
+        auto work = [&] {
+            try
+            {
+                for (std::size_t k; (k = next++) < byWork.size();)
+                {
+                    const Pending& leaf = pending[byWork[k]];
+                    parts[byWork[k]] = divideBelow(divider, nodes[leaf.node], leaf.box, leaf.level, target);
+                }
+            }
+            catch (...)
+            {
+                next = byWork.size();
+                std::lock_guard<std::mutex> lock(failing);
+                failure = std::current_exception();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (unsigned int t = 1; t < std::min<std::size_t>(threads, pending.size()); ++t) workers.emplace_back(work);
+        work();
+        for (std::thread& worker : workers) worker.join();
+        if (failure) std::rethrow_exception(failure);
         for (std::size_t p = 0; p < pending.size(); ++p)
         {
-            Nodes part = parts[p].get();
+            Nodes& part = parts[p];
             // The part's own nodes after the first follow the tree's; its references move with them.
             const int offset = static_cast<int>(nodes.size()) - 1;
             for (std::size_t i = 0; i < part.size(); ++i)
@@ -511,9 +567,7 @@ osg::ref_ptr<osg::KdTree> ParallelKdTreeBuilder::build(osg::Geometry& geometry,
     std::vector<osg::Vec3>().swap(centres);
     // Leaves list the primitives by their place in the tree's list of entries.
     const Indices& entries = tree->getPrimitiveIndices();
-    Indices primitives;
-    primitives.reserve(order.size());
-    for (unsigned int i : order) primitives.push_back(entries[i]);
-    tree->getPrimitiveIndices().swap(primitives);
+    for (unsigned int& i : order) i = entries[i];
+    tree->getPrimitiveIndices().swap(order);
     return tree;
 }
