@@ -31,12 +31,14 @@
 #include <fcntl.h>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -240,6 +242,13 @@ class AnonymousFile
 {
 public:
     explicit AnonymousFile(const char* name) : _fd(::memfd_create(name, MFD_CLOEXEC)) {}
+    /** Takes over an open one. */
+    static AnonymousFile adopt(int fd)
+    {
+        AnonymousFile file(nullptr, fd);
+        return file;
+    }
+    AnonymousFile(AnonymousFile&& other) noexcept : _fd(other.release()) {}
     ~AnonymousFile()
     {
         if (_fd >= 0) ::close(_fd);
@@ -256,6 +265,7 @@ public:
     }
 
 private:
+    AnonymousFile(std::nullptr_t, int fd) : _fd(fd) {}
     int _fd;
 };
 
@@ -282,19 +292,139 @@ std::vector<std::string> probeEnvironment()
     return variables;
 }
 
+/** A probe started ahead of its job: it has loaded its libraries, set its limits and entered its
+    system-call filter, and waits for the job on its standard input, our end of which is `job`. It
+    writes its answer into `output`, an anonymous file. Starting a probe (the dynamic loader, the
+    library's set-up) costs about as much as reading a small model, so one is kept waiting for the
+    next read: the images a stream names are read one after another, pages one after another. */
+struct WaitingProbe
+{
+    pid_t pid = -1;
+    int job = -1;
+    int output = -1;
+    std::vector<std::string> arguments; ///< the program and its limits, as it was started
+};
+
+void discardProbe(WaitingProbe& probe)
+{
+    if (probe.job >= 0) ::close(probe.job);
+    if (probe.output >= 0) ::close(probe.output);
+    if (probe.pid > 0)
+    {
+        ::kill(probe.pid, SIGKILL);
+        while (::waitpid(probe.pid, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+    probe = WaitingProbe();
+}
+
+bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
+{
+    probe = WaitingProbe();
+    probe.arguments = arguments;
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    probe.job = ends[0];
+    ClosedOnExit theirs{ends[1]};
+    AnonymousFile output("peram-scene");
+    if (output.fd() < 0)
+    {
+        discardProbe(probe);
+        return false;
+    }
+
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(const_cast<char*>("--job"));
+    argv.push_back(nullptr);
+    const std::vector<std::string> environment = probeEnvironment();
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawn(&probe.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        probe.pid = -1;
+        discardProbe(probe);
+        return false;
+    }
+    probe.output = output.release();
+    return true;
+}
+
+std::mutex& waitingMutex()
+{
+    static std::mutex* mutex = new std::mutex; // kept to the end of the process
+    return *mutex;
+}
+
+WaitingProbe& waitingProbe()
+{
+    static WaitingProbe* probe = new WaitingProbe; // kept to the end of the process
+    return *probe;
+}
+
+/** A probe for a job: the one waiting when it was started with these arguments, or a new one. */
+bool takeProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
+{
+    {
+        std::lock_guard<std::mutex> lock(waitingMutex());
+        WaitingProbe& waiting = waitingProbe();
+        if (waiting.pid > 0 && waiting.arguments != arguments) discardProbe(waiting);
+        probe = waiting;
+        waiting = WaitingProbe();
+    }
+    return probe.pid > 0 || startProbe(arguments, probe);
+}
+
+/** Starts a probe to wait for the next job, unless one waits already. */
+void keepProbeWaiting(const std::vector<std::string>& arguments)
+{
+    std::lock_guard<std::mutex> lock(waitingMutex());
+    WaitingProbe& waiting = waitingProbe();
+    if (waiting.pid > 0) return;
+    if (!startProbe(arguments, waiting)) waiting = WaitingProbe();
+}
+
+/** Hands the job to a probe and closes our end, so that the probe reads to its end; false when the
+    probe is gone (a waiting probe can be killed from outside). */
+bool sendJob(WaitingProbe& probe, const std::string& job, const std::string* bytes)
+{
+    for (const std::string* part : {&job, bytes})
+    {
+        std::size_t sent = 0;
+        while (part && sent < part->size())
+        {
+            const ssize_t n = ::send(probe.job, part->data() + sent, part->size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(probe.job);
+    probe.job = -1;
+    return true;
+}
+
 /** Reads the file in the probe, under its memory and time limits. The probe writes its scene stream
     (at most maxStreamBytes) into an anonymous file, so that the stream is read from there as a file
     is, in windows, and never held twice; answer is then that file's descriptor (close it) and
     answerSize its length. With imageBytes, path is the image format's extension and the image file's
-    bytes are handed to the probe on its standard input; `image` false then means that the bytes are
-    an ASCII scene stream (path "osgt"). */
+    bytes are handed to the probe with its job; `image` false then means that the bytes are an ASCII
+    scene stream (path "osgt"). */
 bool runProbe(const std::string& path, bool image, int& answer, std::size_t& answerSize, std::string& detail,
               const std::string* imageBytes = nullptr)
 {
     answer = -1;
     answerSize = 0;
-    const std::string probe = ModelFileReader::probeExecutable();
-    if (probe.empty() || ::access(probe.c_str(), X_OK) != 0)
+    const std::string executable = ModelFileReader::probeExecutable();
+    if (executable.empty() || ::access(executable.c_str(), X_OK) != 0)
     {
         detail = "the file reader peram-probe is missing";
         return false;
@@ -302,72 +432,39 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
     const unsigned int seconds = ModelFileReader::probeSeconds();
     const unsigned long long memory = ModelFileReader::probeMemory();
     const unsigned long long maxBytes = ModelFileReader::maxStreamBytes();
+    const std::vector<std::string> arguments = {executable,
+                                                "--memory",
+                                                std::to_string(memory),
+                                                "--cpu",
+                                                std::to_string(seconds),
+                                                "--output",
+                                                std::to_string(maxBytes)};
 
-    const std::string memoryArg = std::to_string(memory), cpuArg = std::to_string(seconds),
-                      outputArg = std::to_string(maxBytes);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(probe.c_str()));
-    argv.push_back(const_cast<char*>("--memory"));
-    argv.push_back(const_cast<char*>(memoryArg.c_str()));
-    argv.push_back(const_cast<char*>("--cpu"));
-    argv.push_back(const_cast<char*>(cpuArg.c_str()));
-    argv.push_back(const_cast<char*>("--output"));
-    argv.push_back(const_cast<char*>(outputArg.c_str()));
-    if (imageBytes)
-        argv.push_back(const_cast<char*>(image ? "--image-bytes" : "--stream-bytes"));
-    else
+    std::string job = imageBytes ? (image ? "image-bytes" : "stream-bytes") : (image ? "image" : "model");
+    job += '\0';
+    job += path;
+    job += '\0';
+    WaitingProbe probe;
+    bool sent = false;
+    // A probe that died while it waited gets one successor.
+    for (int attempt = 0; attempt < 2 && !sent; ++attempt)
     {
-        if (image) argv.push_back(const_cast<char*>("--image"));
-        argv.push_back(const_cast<char*>("--"));
-    }
-    argv.push_back(const_cast<char*>(path.c_str()));
-    argv.push_back(nullptr);
-
-    // The bytes wait in an anonymous file too, which the probe reads at its pace.
-    AnonymousFile input("peram-image");
-    if (imageBytes)
-    {
-        std::size_t written = 0;
-        while (input.fd() >= 0 && written < imageBytes->size())
-        {
-            const ssize_t n = ::write(input.fd(), imageBytes->data() + written, imageBytes->size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        if (input.fd() < 0 || written != imageBytes->size() || ::lseek(input.fd(), 0, SEEK_SET) != 0)
+        if (!takeProbe(arguments, probe))
         {
             detail = "the file reader cannot be started";
             return false;
         }
+        sent = sendJob(probe, job, imageBytes);
+        if (!sent) discardProbe(probe);
     }
-    AnonymousFile output("peram-scene");
-    if (output.fd() < 0)
+    if (!sent)
     {
         detail = "the file reader cannot be started";
         return false;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (imageBytes)
-        posix_spawn_file_actions_adddup2(&actions, input.fd(), 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const std::vector<std::string> environment = probeEnvironment();
-    std::vector<char*> envp;
-    for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-    {
-        detail = "the file reader cannot be started";
-        return false;
-    }
+    const pid_t pid = probe.pid;
+    AnonymousFile output = AnonymousFile::adopt(probe.output);
+    keepProbeWaiting(arguments);
 
     // The probe's own limit stops its processor time; this one also stops a probe that waits.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -1,5 +1,6 @@
 // peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--image] -- FILE
 // peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --image-bytes EXT
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --job
 //
 // Reads FILE with the scene-graph library's plug-ins in a process of its own and writes what it read
 // to standard output as a binary scene stream with every image as inline pixel data, so that the
@@ -8,6 +9,9 @@
 // a texture on an otherwise empty group. With --image-bytes EXT the image file's bytes come on
 // standard input instead (an image file embedded in a scene stream), EXT naming its format. With
 // --output the stream may be at most BYTES long (the system stops a longer one with SIGXFSZ).
+// With --job the probe starts ahead of its job: once its limits are set and its filter is entered
+// it reads the job from standard input, up to its end: "model", "image", "image-bytes" or
+// "stream-bytes", a NUL, the file (or the extension), a NUL, and for the two byte jobs the bytes.
 //
 // Exits 0 when a scene was written, 10 when none was read, 11 when memory ran out (also inside an
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
@@ -161,8 +165,12 @@ osg::ref_ptr<osg::Node> readImageAsScene(const std::string& path)
     return imageAsScene(osgDB::readRefImageFile(path, osgDB::Registry::instance()->getOptions()));
 }
 
+/** The bytes of a job that came on standard input with it. */
+std::string* s_jobBytes = nullptr;
+
 std::string readStandardInput()
 {
+    if (s_jobBytes) return *s_jobBytes;
     std::string bytes;
     char buffer[1 << 16];
     for (;;)
@@ -233,7 +241,7 @@ bool writeScene(const osg::Node& node)
 int main(int argc, char** argv)
 {
     unsigned long long memory = 0, cpu = 0, output = 0;
-    bool image = false;
+    bool image = false, job = false;
     const char* path = nullptr;
     const char* imageBytes = nullptr;
     const char* streamBytes = nullptr;
@@ -251,6 +259,8 @@ int main(int argc, char** argv)
             imageBytes = argv[++i];
         else if (std::strcmp(argv[i], "--stream-bytes") == 0 && i + 1 < argc)
             streamBytes = argv[++i];
+        else if (std::strcmp(argv[i], "--job") == 0)
+            job = true;
         else if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
         {
             path = argv[i + 1];
@@ -259,7 +269,7 @@ int main(int argc, char** argv)
         else
             return 2;
     }
-    if (!path && !imageBytes && !streamBytes) return 2;
+    if (!path && !imageBytes && !streamBytes && !job) return 2;
 
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
@@ -275,6 +285,32 @@ int main(int argc, char** argv)
     }
 
     // The command line is parsed and the limits are set; nothing of the file has been touched yet.
+
+    std::string jobText;
+    if (job)
+    {
+        jobText = readStandardInput();
+        const std::string::size_type kindEnd = jobText.find('\0');
+        const std::string::size_type argumentEnd =
+            kindEnd == std::string::npos ? std::string::npos : jobText.find('\0', kindEnd + 1);
+        if (argumentEnd == std::string::npos) ::_exit(2);
+        s_jobBytes = new std::string(jobText, argumentEnd + 1); // kept to the end
+        jobText.resize(argumentEnd);
+        jobText.shrink_to_fit();
+        const std::string kind = jobText.substr(0, kindEnd);
+        const char* argument = jobText.c_str() + kindEnd + 1;
+        if (kind == "model" || kind == "image")
+        {
+            path = argument;
+            image = kind == "image";
+        }
+        else if (kind == "image-bytes")
+            imageBytes = argument;
+        else if (kind == "stream-bytes")
+            streamBytes = argument;
+        else
+            ::_exit(2);
+    }
 
     unsigned long long size = 0;
     std::string reason;

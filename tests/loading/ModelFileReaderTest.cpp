@@ -23,9 +23,12 @@
 #include <osgDB/WriteFile>
 #include <osgDB/Registry>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <unistd.h>
@@ -393,6 +396,85 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     ModelFileReader::Result huge = ModelFileReader::read(file("huge.osgt"));
     EXPECT_EQ(huge.status, ModelFileReader::READ_FAILED);
     EXPECT_FALSE(huge.detail.empty());
+}
+
+namespace
+{
+/** The probes this process started that still run, and the command line of each. */
+std::vector<std::pair<int, std::string>> runningProbes()
+{
+    std::vector<std::pair<int, std::string>> probes;
+    std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+    for (int pid; children >> pid;)
+    {
+        std::ifstream commandLine("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string line((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find("peram-probe") != std::string::npos) probes.emplace_back(pid, line);
+    }
+    return probes;
+}
+
+bool isZombie(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::string::size_type name = line.rfind(')');
+    return name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'Z';
+}
+}
+
+// A probe is started ahead for the next read, with the limits of the time: a read takes it, a probe
+// killed while it waited is replaced for the read, and a probe of other limits is not used.
+TEST_F(ModelFileReaderTest, AProbeWaitsForTheNextRead)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
+    auto readsTheModel = [&](const char* when) {
+        ModelFileReader::Result text = ModelFileReader::read(file("model.osgt"));
+        ASSERT_EQ(text.status, ModelFileReader::READ_OK) << when << ": " << text.detail;
+        EXPECT_EQ(countsOf(*text.node).vertices, countsOf(*model).vertices) << when;
+    };
+
+    readsTheModel("first");
+    std::vector<std::pair<int, std::string>> waiting = runningProbes();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(waiting[0].second.find("--job"), std::string::npos) << waiting[0].second;
+    readsTheModel("second");
+    const std::vector<std::pair<int, std::string>> next = runningProbes();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next[0].first, waiting[0].first) << "the waiting probe took the second read";
+
+    ::kill(next[0].first, SIGKILL);
+    for (int i = 0; i < 1000 && !isZombie(next[0].first); ++i) ::usleep(1000);
+    readsTheModel("after the waiting probe was killed");
+
+    ModelFileReader::setProbeSeconds(7);
+    readsTheModel("with a shorter limit");
+    waiting = runningProbes();
+    ModelFileReader::setProbeSeconds(0);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(waiting[0].second.find("--cpu 7 "), std::string::npos) << waiting[0].second;
+
+    // An image handed over in memory, and a text stream, travel with the job.
+    std::string png;
+    {
+        osg::ref_ptr<osg::Image> image = new osg::Image;
+        image->allocateImage(4, 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
+        std::memset(image->data(), 200, image->getTotalSizeInBytes());
+        std::ostringstream out;
+        ASSERT_TRUE(osgDB::Registry::instance()->getReaderWriterForExtension("png")->writeImage(*image, out).success());
+        png = out.str();
+    }
+    ModelFileReader::ImageResult decoded = ModelFileReader::readImageBytes(png, "png");
+    ASSERT_TRUE(decoded.image.valid()) << decoded.detail;
+    EXPECT_EQ(decoded.image->s(), 4);
+    EXPECT_EQ(decoded.image->data()[0], 200);
+    fixtures::writeBytes(file("resources.osgt"), fixtures::readFile(file("model.osgt")));
+    ModelFileReader::Result ascii = ModelFileReader::readAsciiStreamFile(file("resources.osgt"));
+    ASSERT_EQ(ascii.status, ModelFileReader::READ_OK) << ascii.detail;
+    EXPECT_EQ(countsOf(*ascii.node).vertices, countsOf(*model).vertices);
 }
 
 // An ".osgb" file holds the stream of a ".peram" file: it is read here, without the probe, into the
