@@ -6,8 +6,10 @@
     fraction of the faults. The kernel gives them to a range only when asked (Debian's default). */
 namespace hugepages
 {
-/** Blocks of at least this size are worth asking for. */
-constexpr std::size_t kWorthBytes = std::size_t(8) << 20;
+/** Blocks of at least this size, a huge page, are worth asking for. A first touch costs a fault per
+    page; on the machines measured a fault of a 4 kB page costs tens of microseconds, so a 6 MB array
+    of vertices filled in 4 kB pages took as long to fault in as to read. */
+constexpr std::size_t kWorthBytes = std::size_t(2) << 20;
 
 /** Asks for huge pages on the whole 2 MB pages inside [begin, begin + bytes), before they are touched. */
 void prefer(const void* begin, std::size_t bytes);
