@@ -393,20 +393,27 @@ void keepProbeWaiting(const std::vector<std::string>& arguments)
 }
 
 /** Hands the job to a probe and closes our end, so that the probe reads to its end; false when the
-    probe is gone (a waiting probe can be killed from outside). */
+    probe was gone before it took a byte (a waiting probe can be killed from outside). A probe that
+    ends while it takes the job (the bytes of an image too large for its memory) has taken it: its
+    status tells why. */
 bool sendJob(WaitingProbe& probe, const std::string& job, const std::string* bytes)
 {
+    std::size_t taken = 0;
+    bool broken = false;
     for (const std::string* part : {&job, bytes})
-    {
-        std::size_t sent = 0;
-        while (part && sent < part->size())
+        for (std::size_t sent = 0; part && !broken && sent < part->size();)
         {
             const ssize_t n = ::send(probe.job, part->data() + sent, part->size() - sent, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            sent += static_cast<std::size_t>(n);
+            if (n <= 0)
+                broken = true;
+            else
+            {
+                sent += static_cast<std::size_t>(n);
+                taken += static_cast<std::size_t>(n);
+            }
         }
-    }
+    if (broken && taken == 0) return false;
     ::close(probe.job);
     probe.job = -1;
     return true;

@@ -289,12 +289,28 @@ int main(int argc, char** argv)
     std::string jobText;
     if (job)
     {
-        jobText = readStandardInput();
+        try
+        {
+            jobText = readStandardInput();
+        }
+        catch (const std::bad_alloc&)
+        {
+            ::_exit(11);
+        }
         const std::string::size_type kindEnd = jobText.find('\0');
         const std::string::size_type argumentEnd =
             kindEnd == std::string::npos ? std::string::npos : jobText.find('\0', kindEnd + 1);
         if (argumentEnd == std::string::npos) ::_exit(2);
-        s_jobBytes = new std::string(jobText, argumentEnd + 1); // kept to the end
+        s_jobBytes = new (std::nothrow) std::string; // kept to the end
+        if (!s_jobBytes) ::_exit(11);
+        try
+        {
+            s_jobBytes->assign(jobText, argumentEnd + 1, std::string::npos);
+        }
+        catch (const std::bad_alloc&)
+        {
+            ::_exit(11);
+        }
         jobText.resize(argumentEnd);
         jobText.shrink_to_fit();
         const std::string kind = jobText.substr(0, kindEnd);
