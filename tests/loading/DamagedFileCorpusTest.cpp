@@ -336,6 +336,9 @@ TEST_P(DamagedFileCorpusTest, EveryFileIsAnsweredByASceneOrAMessage)
     const std::string format = GetParam();
     std::vector<std::string> files = filesIn(corpus + "/" + format);
     files.resize(std::min(files.size(), sampleSize()));
+    // Without the public models the corpus is made from our own seeds, which are of our own format only.
+    if (files.empty() && testpaths::publicData().empty())
+        GTEST_SKIP() << "the public models are not there, and the seeds give no " << format << " files";
     ASSERT_FALSE(files.empty()) << "no damaged " << format << " files in " << corpus;
     expectAllAnswered(readAllInChildren(files), format);
 }
