@@ -289,6 +289,10 @@ int main(int argc, char** argv)
     std::string jobText;
     if (job)
     {
+        // Every answer is written with the binary stream's writer and the core classes' wrappers:
+        // they are loaded while the probe waits, not after the job has come.
+        registry->getReaderWriterForExtension("osgb");
+        registry->getObjectWrapperManager()->findWrapper("osg::Group");
         try
         {
             jobText = readStandardInput();
