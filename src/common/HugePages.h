@@ -7,7 +7,7 @@
 namespace hugepages
 {
 /** Blocks of at least this size, a huge page, are worth asking for. A first touch costs a fault per
-    page; on the machines measured a fault of a 4 kB page costs tens of microseconds, so a 6 MB array
+    page; on the machines measured a fault of a 4 kB page costs about 15 microseconds, so a 6 MB array
     of vertices filled in 4 kB pages took as long to fault in as to read. */
 constexpr std::size_t kWorthBytes = std::size_t(2) << 20;
 
