@@ -385,6 +385,38 @@ bool readElements(osgDB::InputStream& is, osg::Uniform& uniform)
     return true;
 }
 
+/** osg::Uniform's number of elements: the library's setter makes the whole data array at once (the
+    elements times their components), before a single element is read: a file of 15 kB asked for
+    13 GB. The elements follow in the stream, so a number the rest of the stream cannot hold is
+    refused before it is set. */
+class UniformElementCountSerializer : public BaseSerializer
+{
+public:
+    explicit UniformElementCountSerializer(BaseSerializer& original)
+        : BaseSerializer(original.getUsage()), _original(&original)
+    {
+        _firstVersion = SerializerAccess::firstVersion(original);
+        _lastVersion = SerializerAccess::lastVersion(original);
+    }
+
+    bool read(osgDB::InputStream& is, osg::Object& obj) override
+    {
+        if (BoundedInputIterator* it = BoundedInputIterator::activeFor(is))
+        {
+            const unsigned long long count = it->peekUInt();
+            const int components = osg::Uniform::getTypeNumComponents(static_cast<osg::Uniform&>(obj).getType());
+            if (count * static_cast<unsigned long long>(std::max(1, components)) * 4u > it->remaining() - 4)
+                throw BoundedReadError("a uniform has more elements than the rest of the stream holds");
+        }
+        return _original->read(is, obj);
+    }
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _original->write(os, obj); }
+    const std::string& getName() const override { return _original->getName(); }
+
+private:
+    osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
+};
+
 /** One of the library's user serializers with a reader of ours in its place (a group's children,
     a uniform's elements); writing is left to the library's serializer. */
 template <class C> class CheckedUserSerializer : public osgDB::UserSerializer<C>
@@ -411,7 +443,8 @@ bool isOurs(BaseSerializer* s)
            dynamic_cast<BillboardPositionSerializer*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osg::Group>*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osg::PagedLOD>*>(s) != nullptr ||
-           dynamic_cast<CheckedUserSerializer<osg::Uniform>*>(s) != nullptr;
+           dynamic_cast<CheckedUserSerializer<osg::Uniform>*>(s) != nullptr ||
+           dynamic_cast<UniformElementCountSerializer*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -448,6 +481,13 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
         {
             osg::ref_ptr<BaseSerializer> replacement =
                 new CheckedUserSerializer<osg::Uniform>(*serializers[i], &hasElements, &readElements);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (name == "osg::Uniform" && serializers[i]->getName() == "NumElements")
+        {
+            osg::ref_ptr<BaseSerializer> replacement = new UniformElementCountSerializer(*serializers[i]);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;
