@@ -9,6 +9,7 @@
 #include "loading/EmbeddedImageReader.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ReadableFile.h"
+#include "loading/SwitchNameCarrier.h"
 
 #include <osg/Notify>
 #include <osg/NodeVisitor>
@@ -153,6 +154,7 @@ osg::ref_ptr<osg::Node> readStream(BoundedInputIterator* iterator, const StreamH
     if (!node.valid()) throw BoundedReadError("the stream holds no scene");
     const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*node);
     if (!problem.empty()) throw BoundedReadError(problem);
+    SwitchNameCarrier::restore(*node);
     return node;
 }
 

@@ -26,6 +26,7 @@
 #include "loading/PluginLibraryPolicy.h"
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
+#include "loading/SwitchNameCarrier.h"
 
 #include <osg/Group>
 #include <osg/Texture2D>
@@ -353,7 +354,12 @@ int main(int argc, char** argv)
         if (s_memoryRanOut)
             status = 11;
         else if (node.valid())
+        {
+            // The stream keeps no names of multi-switch sets: they travel in carriers that the
+            // program's reader takes off again.
+            SwitchNameCarrier switchNames(*node);
             status = writeScene(*node) ? 0 : 12;
+        }
     }
     catch (const std::bad_alloc&)
     {

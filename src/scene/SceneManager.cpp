@@ -29,6 +29,7 @@
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
+#include "loading/SwitchNameCarrier.h"
 #include "scene/ModelInfoDialogHolder.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "scene/ScreenshotKeyHandler.h"
@@ -543,6 +544,7 @@ void SceneManager::saveModel(const std::string& path)
         modelInformationManager->storeInModel(modelRoot.get());
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
         BrandingRestGuard brandingAtRest(brandingManager);
+        SwitchNameCarrier keepSwitchSetNames(*modelRoot);
 
         ProgressDialog progress;
         progress.open("Saving file. Please wait.");

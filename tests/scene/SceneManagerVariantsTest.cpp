@@ -116,3 +116,32 @@ TEST_F(SceneManagerVariantsTest, AfterAnExportTheRecordsActOnTheInlinedNodes)
     EXPECT_TRUE(shown(records[0].group.get()));
     EXPECT_FALSE(shown(records[1].group.get()));
 }
+
+TEST_F(SceneManagerVariantsTest, OpenFlightSetNamesAreListedAndKeptByTheProgramsOwnFormat)
+{
+    const std::string model = testpaths::publicModel("openflight-testdb/switch/switch.flt");
+    if (model.empty()) GTEST_SKIP() << "the public model openflight-testdb/switch/switch.flt is absent";
+    const std::vector<std::string> masks = {"mask 0", "mask 1", "mask 2"};
+
+    manager.loadModel(model);
+    ASSERT_TRUE(manager.isModelLoaded());
+    ASSERT_EQ(manager.switchManager->getRecords().size(), 1u);
+    EXPECT_EQ(manager.switchManager->getRecords()[0].name, "sw1");
+    EXPECT_EQ(manager.switchManager->getRecords()[0].valueNames, masks);
+    osg::ref_ptr<osgSim::MultiSwitch> node = manager.switchManager->getRecords()[0].multiSwitch.get();
+    ASSERT_TRUE(node.valid());
+    EXPECT_FALSE(node->getUserDataContainer()) << "what carried the names is gone from the scene";
+    manager.switchManager->setActiveSwitchSet(0, 2);
+
+    script.answer(true); // the export options of the program's own format
+    manager.saveModel(file("switch.peram"));
+    EXPECT_TRUE(script.texts("message").empty());
+    EXPECT_FALSE(node->getUserDataContainer()) << "the save leaves the scene as it was";
+
+    manager.loadModel(file("switch.peram"));
+    EXPECT_TRUE(script.texts("message").empty());
+    ASSERT_EQ(manager.switchManager->getRecords().size(), 1u);
+    EXPECT_EQ(manager.switchManager->getRecords()[0].valueNames, masks);
+    EXPECT_EQ(manager.switchManager->getRecords()[0].activeSet, 2);
+    EXPECT_NE(manager.switchManager->getRecords()[0].multiSwitch.get(), node.get());
+}
