@@ -435,6 +435,7 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
 {
     answer = -1;
     answerSize = 0;
+    t_lastAnswerBytes = 0;
     const std::string executable = ModelFileReader::probeExecutable();
     if (executable.empty() || ::access(executable.c_str(), X_OK) != 0)
     {

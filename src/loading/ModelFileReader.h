@@ -93,7 +93,8 @@ public:
         give 5 at most, images aside), so a sound file stays far below this, while a reader that
         runs away on a damaged file is stopped long before the machine's memory is gone. */
     static unsigned long long maxAnswerBytes(unsigned long long inputBytes, unsigned long long pixelBytes);
-    /** The size of the last answer the probe wrote on this thread (what it read or failed on), 0
-        before any; for tests and measurements of what a file costs. */
+    /** The size of the answer the probe wrote for the last read on this thread that asked it (what it
+        read, or wrote before it failed), 0 when none was written; for tests and measurements of
+        what a file costs. */
     static unsigned long long lastProbeAnswerBytes();
 };
