@@ -24,6 +24,18 @@ osg::ref_ptr<osgDB::Options> copyOf(const osgDB::Options* base)
     return static_cast<osgDB::Options*>(base->clone(osg::CopyOp::SHALLOW_COPY));
 }
 
+/** The options of every stream the program writes: its images go into it as their pixels. The
+    writer would otherwise store only the name of an image that says it lives in a file (the hint
+    an image keeps from the model it was read from: an ".osgt" model names its image files so), and
+    the file would open without it elsewhere. */
+osg::ref_ptr<osgDB::Options> streamOptions(bool ascii)
+{
+    osg::ref_ptr<osgDB::Options> options =
+        ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
+    options->setPluginStringData("WriteImageHint", "IncludeData");
+    return options;
+}
+
 osgDB::ReaderWriter* streamPlugin() { return osgDB::Registry::instance()->getReaderWriterForExtension("osgb"); }
 
 template <typename Write> bool guardedWrite(std::ostream& out, Write write)
@@ -66,8 +78,7 @@ bool writeNodeStream(const osg::Node& node, std::ostream& out, bool ascii)
 {
     osgDB::ReaderWriter* rw = streamPlugin();
     if (!rw) return false;
-    osg::ref_ptr<osgDB::Options> options =
-        ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
+    osg::ref_ptr<osgDB::Options> options = streamOptions(ascii);
     return guardedWrite(out, [&] { return rw->writeNode(node, out, options.get()); });
 }
 
@@ -75,7 +86,6 @@ bool writeObjectStream(const osg::Object& object, std::ostream& out, bool ascii)
 {
     osgDB::ReaderWriter* rw = streamPlugin();
     if (!rw) return false;
-    osg::ref_ptr<osgDB::Options> options =
-        ascii ? makeAsciiStreamOptions() : osg::ref_ptr<osgDB::Options>(new osgDB::Options);
+    osg::ref_ptr<osgDB::Options> options = streamOptions(ascii);
     return guardedWrite(out, [&] { return rw->writeObject(object, out, options.get()); });
 }

@@ -25,8 +25,9 @@ osg::ref_ptr<osgDB::Options> makeAsciiStreamOptions(const osgDB::Options* base =
     ignore. */
 osg::ref_ptr<osgDB::Options> makeFileWriteOptions(const osgDB::Options* base = nullptr);
 
-/** Writes `node` to `out` as an ASCII (`ascii`) or binary stream. False when the stream
-    plug-in is missing, the writer reports a failure or throws, or `out` is bad afterwards. */
+/** Writes `node` to `out` as an ASCII (`ascii`) or binary stream, every image in it as its pixels
+    (never as the name of a file). False when the stream plug-in is missing, the writer reports a
+    failure or throws, or `out` is bad afterwards. */
 bool writeNodeStream(const osg::Node& node, std::ostream& out, bool ascii);
 
 /** Writes any stored object (a narrative list, a resource list) the same way. */

@@ -55,6 +55,11 @@ std::string s_probeExecutable;
 unsigned int s_probeSeconds = 0;
 const unsigned int kDefaultProbeSeconds = 300;
 const char* const kReadingKey = "peram.reading";
+thread_local unsigned long long t_lastAnswerBytes = 0;
+// The answer's bound (see maxAnswerBytes): bytes of scene stream per byte of input, and a floor that
+// the stream's fixed parts and the scenes of the smallest files stay under.
+const unsigned long long kAnswerBytesPerInputByte = 64;
+const unsigned long long kAnswerFloorBytes = 64ull << 20;
 
 unsigned int swapped(unsigned int value)
 {
@@ -432,6 +437,7 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
 {
     answer = -1;
     answerSize = 0;
+    t_lastAnswerBytes = 0;
     const std::string executable = ModelFileReader::probeExecutable();
     if (executable.empty() || ::access(executable.c_str(), X_OK) != 0)
     {
@@ -514,9 +520,11 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
         }
     }
 
+    struct stat answered;
+    t_lastAnswerBytes = ::fstat(output.fd(), &answered) == 0 ? static_cast<unsigned long long>(answered.st_size) : 0;
     const std::string timeReason = "the file took more than " + std::to_string(seconds) + " s to read";
     const std::string memoryReason = "the file needs more than " + std::to_string(memory >> 20) + " MB";
-    const std::string outputReason = "the file gives a scene of more than " + std::to_string(maxBytes >> 20) + " MB";
+    const std::string outputReason = "the file gives a larger scene than its content can make";
     if (timedOut)
         detail = timeReason;
     else if (WIFEXITED(status))
@@ -547,6 +555,7 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
         case 13: detail = "the file asks for a class or a library that is not read"; break;
         case 14: detail = "the file reader could not shut itself off from the system"; break;
         case 15: detail = "the file is not a regular file of a format that is read"; break;
+        case 16: detail = "the text of the file ends before its scene does"; break;
         default:
             detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
             break;
@@ -869,6 +878,17 @@ unsigned long long ModelFileReader::probeMemory()
     if (pages <= 0 || pageSize <= 0) return 2ull << 30;
     return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 2;
 }
+
+unsigned long long ModelFileReader::maxAnswerBytes(unsigned long long inputBytes, unsigned long long pixelBytes)
+{
+    // Saturating: no figure read from a file can wrap the bound round to a small one.
+    const unsigned long long most = ~0ull;
+    if (inputBytes > (most - kAnswerFloorBytes) / kAnswerBytesPerInputByte) return most;
+    const unsigned long long bound = inputBytes * kAnswerBytesPerInputByte + kAnswerFloorBytes;
+    return pixelBytes > most - bound ? most : bound + pixelBytes;
+}
+
+unsigned long long ModelFileReader::lastProbeAnswerBytes() { return t_lastAnswerBytes; }
 
 unsigned long long ModelFileReader::maxStreamBytes()
 {

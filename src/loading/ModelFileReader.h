@@ -86,4 +86,15 @@ public:
     static void setProbeSeconds(unsigned int seconds);
     /** The most bytes taken from the probe or from a ".peram" file. */
     static unsigned long long maxStreamBytes();
+    /** The most bytes the probe may answer for what it read (and never more than maxStreamBytes):
+        64 bytes for each of the inputBytes of the file (or of the bytes handed to it), the
+        pixelBytes of the images it decoded, and 64 MiB. A scene stream holds each decoded pixel once
+        and a few bytes at most for each byte of a model file (the public models and our fixtures
+        give 5 at most, images aside), so a sound file stays far below this, while a reader that
+        runs away on a damaged file is stopped long before the machine's memory is gone. */
+    static unsigned long long maxAnswerBytes(unsigned long long inputBytes, unsigned long long pixelBytes);
+    /** The size of the answer the probe wrote for the last read on this thread that asked it (what it
+        read, or wrote before it failed), 0 when none was written; for tests and measurements of
+        what a file costs. */
+    static unsigned long long lastProbeAnswerBytes();
 };

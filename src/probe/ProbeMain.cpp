@@ -16,19 +16,30 @@
 // Exits 0 when a scene was written, 10 when none was read, 11 when memory ran out (also inside an
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
 // is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
-// at all (not a regular file, or a format that is not admitted) and 2 on a wrong command line (1 is
-// what a sanitizer's abort leaves). Files the scene refers to (proxies, pages) are not read here: the
-// program asks for each of them again, so that it sees the whole chain of references.
+// at all (not a regular file, or a format that is not admitted), 16 when a text stream ends before
+// its scene does, and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
+//
+// Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
+// output itself is pointed at standard error at once, so that the library's notices (and anything a
+// plug-in prints) never land in the scene stream. The answer is at most
+// ModelFileReader::maxAnswerBytes of what was read (the input's bytes and the pixels of the images
+// decoded). Files the scene refers to (proxies, pages) are not read here: the program asks for each
+// of them again, so that it sees the whole chain of references.
+
+#include "AsciiStreamInputIterator.h"
 
 #include "loading/BoundedAddressSpace.h"
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/LoadingDoor.h"
+#include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
 
 #include <osg/Group>
+#include <osg/NodeVisitor>
+#include <osg/Texture>
 #include <osg/Texture2D>
 #include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
@@ -41,8 +52,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <fstream>
 #include <iostream>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -52,6 +66,9 @@ namespace
 {
 std::atomic<bool> s_memoryRanOut(false);
 thread_local int t_depth = 0;
+/** Where the answer goes: standard output as the probe was started with it. */
+int s_answer = 1;
+const int kTextEndedStatus = 16;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -169,9 +186,8 @@ osg::ref_ptr<osg::Node> readImageAsScene(const std::string& path)
 /** The bytes of a job that came on standard input with it. */
 std::string* s_jobBytes = nullptr;
 
-std::string readStandardInput()
+std::string readAllOfStandardInput()
 {
-    if (s_jobBytes) return *s_jobBytes;
     std::string bytes;
     char buffer[1 << 16];
     for (;;)
@@ -184,20 +200,62 @@ std::string readStandardInput()
     return bytes;
 }
 
+/** The bytes a byte job reads: those that came with the job, or else standard input, read once. */
+const std::string& readStandardInput()
+{
+    if (!s_jobBytes) s_jobBytes = new std::string(readAllOfStandardInput()); // kept to the end
+    return *s_jobBytes;
+}
+
+/** Reads an ASCII scene stream with the reader that stops at the end of the text (a truncated file
+    throws AsciiStreamEnded); references and images it names are looked up in `folder` first. */
+osg::ref_ptr<osg::Node> readAsciiStream(std::istream& stream, const std::string& folder)
+{
+    if (!AsciiStreamInputIterator::readHeader(stream)) return nullptr;
+    osg::ref_ptr<osgDB::Options> options = osgDB::Registry::instance()->getOptions()
+                                               ? osgDB::Registry::instance()->getOptions()->cloneOptions()
+                                               : new osgDB::Options;
+    options->setPluginStringData("fileType", "Ascii");
+    if (!folder.empty()) options->getDatabasePathList().push_front(folder);
+    osg::ref_ptr<AsciiStreamInputIterator> iterator = new AsciiStreamInputIterator(&stream);
+    osgDB::InputStream is(options.get());
+    // Files it names are the program's to read, as for any model read here.
+    ++t_depth;
+    struct Leave
+    {
+        ~Leave() { --t_depth; }
+    } leave;
+    const osgDB::InputStream::ReadType type = is.start(iterator.get());
+    if (is.getException() || (type != osgDB::InputStream::READ_SCENE && type != osgDB::InputStream::READ_OBJECT))
+        return nullptr;
+    is.decompress();
+    if (is.getException()) return nullptr;
+    osg::ref_ptr<osg::Object> object = is.readObject();
+    if (is.getException()) return nullptr;
+    return dynamic_cast<osg::Node*>(object.get());
+}
+
 /** Reads the ASCII scene stream whose bytes come on standard input. */
 osg::ref_ptr<osg::Node> readAsciiStreamAsScene()
 {
-    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("osgt");
-    if (!reader) return nullptr;
     std::istringstream stream(readStandardInput());
-    osgDB::ReaderWriter::ReadResult result = reader->readNode(stream, osgDB::Registry::instance()->getOptions());
-    return result.validNode() ? result.takeNode() : nullptr;
+    return readAsciiStream(stream, std::string());
+}
+
+/** Reads a model file; the ASCII scene stream with our reader, every other format with its plug-in. */
+osg::ref_ptr<osg::Node> readModelFile(const std::string& path)
+{
+    if (osgDB::getLowerCaseFileExtension(path) != "osgt")
+        return osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
+    std::ifstream stream(path.c_str(), std::ios::in | std::ios::binary);
+    if (!stream) return nullptr;
+    return readAsciiStream(stream, osgDB::getFilePath(path));
 }
 
 /** Decodes the image file whose bytes come on standard input with the plug-in of its format. */
 osg::ref_ptr<osg::Node> readImageBytesAsScene(const std::string& extension)
 {
-    const std::string bytes = readStandardInput();
+    const std::string& bytes = readStandardInput();
     osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
     if (!reader) return nullptr;
     std::istringstream stream(bytes);
@@ -205,12 +263,47 @@ osg::ref_ptr<osg::Node> readImageBytesAsScene(const std::string& extension)
     return result.validImage() ? imageAsScene(result.takeImage()) : nullptr;
 }
 
+/** The bytes of pixel data (mip-maps included) of every image the scene's textures hold, each once. */
+class ImageBytesVisitor : public osg::NodeVisitor
+{
+public:
+    ImageBytesVisitor() : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(~0u); }
+
+    void apply(osg::Node& node) override
+    {
+        if (const osg::StateSet* state = node.getStateSet()) add(*state);
+        traverse(node);
+    }
+
+    unsigned long long bytes = 0;
+
+private:
+    void add(const osg::StateSet& state)
+    {
+        if (!_states.insert(&state).second) return;
+        for (const osg::StateSet::AttributeList& unit : state.getTextureAttributeList())
+            for (const auto& attribute : unit)
+            {
+                const osg::Texture* texture = dynamic_cast<const osg::Texture*>(attribute.second.first.get());
+                if (!texture) continue;
+                for (unsigned int i = 0; i < texture->getNumImages(); ++i)
+                {
+                    const osg::Image* image = texture->getImage(i);
+                    if (image && _images.insert(image).second) bytes += image->getTotalSizeInBytesIncludingMipmaps();
+                }
+            }
+    }
+
+    std::set<const osg::StateSet*> _states;
+    std::set<const osg::Image*> _images;
+};
+
 bool writeAll(const std::string& bytes)
 {
     std::size_t written = 0;
     while (written < bytes.size())
     {
-        const ssize_t n = ::write(1, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::write(s_answer, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         written += static_cast<std::size_t>(n);
@@ -225,9 +318,9 @@ bool writeScene(const osg::Node& node)
     osg::ref_ptr<osgDB::Options> options = new osgDB::Options("WriteImageHint=IncludeData");
     // The binary writer seeks back to fill in block sizes. The program hands us a file, which we
     // write in place; a pipe cannot seek, so for one the stream is made in memory and written whole.
-    if (::lseek(1, 0, SEEK_CUR) >= 0)
+    if (::lseek(s_answer, 0, SEEK_CUR) >= 0)
     {
-        __gnu_cxx::stdio_filebuf<char> file(1, std::ios::out | std::ios::binary, std::size_t(1) << 20);
+        __gnu_cxx::stdio_filebuf<char> file(s_answer, std::ios::out | std::ios::binary, std::size_t(1) << 20);
         std::ostream stream(&file);
         const osgDB::ReaderWriter::WriteResult result = writer->writeNode(node, stream, options.get());
         stream.flush();
@@ -241,6 +334,10 @@ bool writeScene(const osg::Node& node)
 
 int main(int argc, char** argv)
 {
+    // Before anything can print: the answer keeps standard output, everything else goes to standard error.
+    s_answer = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (s_answer < 0 || ::dup2(2, 1) < 0) return 2;
+
     unsigned long long memory = 0, cpu = 0, output = 0;
     bool image = false, job = false;
     const char* path = nullptr;
@@ -296,7 +393,7 @@ int main(int argc, char** argv)
         registry->getObjectWrapperManager()->findWrapper("osg::Group");
         try
         {
-            jobText = readStandardInput();
+            jobText = readAllOfStandardInput();
         }
         catch (const std::bad_alloc&)
         {
@@ -350,16 +447,26 @@ int main(int argc, char** argv)
         osg::ref_ptr<osg::Node> node = streamBytes  ? readAsciiStreamAsScene()
                                        : imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
                                        : image      ? readImageAsScene(path)
-                                                    : osgDB::readRefNodeFile(path, registry->getOptions());
+                                                    : readModelFile(path);
         if (s_memoryRanOut)
             status = 11;
         else if (node.valid())
         {
+            // The answer is bounded by what was read; the system stops a longer one (SIGXFSZ).
+            ImageBytesVisitor images;
+            node->accept(images);
+            const unsigned long long input = streamBytes || imageBytes ? s_jobBytes ? s_jobBytes->size() : 0 : size;
+            const unsigned long long bound = ModelFileReader::maxAnswerBytes(input, images.bytes);
+            if (output == 0 || bound < output) limit(RLIMIT_FSIZE, bound, bound);
             // The stream keeps no names of multi-switch sets: they travel in carriers that the
             // program's reader takes off again.
             SwitchNameCarrier switchNames(*node);
             status = writeScene(*node) ? 0 : 12;
         }
+    }
+    catch (const AsciiStreamEnded&)
+    {
+        status = kTextEndedStatus;
     }
     catch (const std::bad_alloc&)
     {

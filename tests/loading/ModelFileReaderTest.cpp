@@ -398,6 +398,33 @@ TEST_F(ModelFileReaderTest, ForeignFormatsGoThroughTheProbe)
     EXPECT_FALSE(huge.detail.empty());
 }
 
+// A text stream cut anywhere is refused as soon as the reader comes to its end (the library's
+// reader can turn there for ever, printing a notice each time into what the probe answers), and
+// what the probe answers is bounded by what the file can make.
+TEST_F(ModelFileReaderTest, TruncatedTextStreamsAreRefusedAtOnceWithABoundedAnswer)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("whole.osgt")));
+    const std::string whole = fixtures::readFile(file("whole.osgt"));
+    ModelFileReader::Result read = ModelFileReader::read(file("whole.osgt"));
+    ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+    EXPECT_GT(ModelFileReader::lastProbeAnswerBytes(), 0u);
+    EXPECT_LE(ModelFileReader::lastProbeAnswerBytes(), ModelFileReader::maxAnswerBytes(whole.size(), 0));
+
+    // Inside a quoted string, inside an array, half way, one byte short of the end.
+    ASSERT_NE(whole.find('"'), std::string::npos);
+    const std::string::size_type quoted = whole.find('"') + 2, array = whole.find("vector 20 {") + 14;
+    for (const std::string::size_type length : {quoted, array, whole.size() / 2, whole.size() - 2})
+    {
+        SCOPED_TRACE(length);
+        fixtures::writeBytes(file("cut.osgt"), whole.substr(0, length));
+        ModelFileReader::Result cut = ModelFileReader::read(file("cut.osgt"));
+        EXPECT_EQ(cut.status, ModelFileReader::READ_FAILED);
+        EXPECT_EQ(cut.detail, "the text of the file ends before its scene does");
+        EXPECT_LE(ModelFileReader::lastProbeAnswerBytes(), ModelFileReader::maxAnswerBytes(length, 0));
+    }
+}
+
 namespace
 {
 /** The probes this process started that still run, and the command line of each. */

@@ -220,6 +220,9 @@ TEST_F(EResourcesFileTest, BadFilesAreRefusedAndTheResourcesStay)
                   std::vector<std::string>{"Error loading embedded resources: " + file(c.name)});
         EXPECT_EQ(editor->getMasterList(), before.get());
         EXPECT_EQ(before->size(), 2u);
+        // The refusal cost no more than the file can make (a reader running on at the end of a
+        // truncated text once filled the answer with notices up to the probe's 4 GiB limit).
+        EXPECT_LE(ModelFileReader::lastProbeAnswerBytes(), ModelFileReader::maxAnswerBytes(c.bytes.size(), 0));
     }
     script.clear();
     EXPECT_FALSE(editor->loadResourceFile(file("missing.ere")));
