@@ -213,6 +213,9 @@ void NarrativeManager::relinkOverlay(osgNewWidget::Canvas* canvas)
         for (osgNewWidget::Widget* widget : current->getWidgets())
         {
             widget->setParentCanvas(current);
+            // Handlers are not stored: without this an item read from a file is dead to the editor.
+            if (OverlayManager::isTextItem(widget) || OverlayManager::isImageItem(widget))
+                widget->setEventHandler(OverlayManager::instance);
             if (osgNewWidget::Canvas* inner = dynamic_cast<osgNewWidget::Canvas*>(widget)) pending.push_back(inner);
         }
     }

@@ -28,8 +28,8 @@ float rootHeight()
     return root ? root->getSize().y() : 800.f;
 }
 
-const char* const kButtonTexts[] = {"Head1", "Head2", "Body", "Label", "Image", "Done"};
-const float kButtonY[] = {210.f, 180.f, 150.f, 120.f, 90.f, 10.f};
+const std::vector<OverlayEditorToolbar::Button> kButtons = {{"Head1", 210.f}, {"Head2", 180.f}, {"Body", 150.f},
+                                                            {"Label", 120.f}, {"Image", 90.f},  {"Done", 10.f}};
 
 bool isSlidAnchor(const Widget* item)
 {
@@ -44,32 +44,15 @@ BrandingManager::~BrandingManager()
     // Slides still running would call back into a manager that is gone.
     WidgetAnimator* animator = WidgetAnimator::instance();
     for (Widget* item : getItems()) animator->removeAnimations(item);
-    if (_editing && osgNewWidget::WidgetManager::instance()->getListener() == this)
-        osgNewWidget::WidgetManager::instance()->setListener(nullptr);
+    if (_editing) _toolbar.close(this);
     if (instance == this) instance = nullptr;
 }
 
-void BrandingManager::buildToolbar()
-{
-    if (_toolbar.valid()) return;
-    const int flags = osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER;
-    _toolbar = new PRCanvas(flags);
-    _toolbar->setSize(osg::Vec2f(80.f, 250.f));
-    for (std::size_t i = 0; i < 6; ++i)
-    {
-        osg::ref_ptr<PRLabel> button = new PRLabel(kButtonTexts[i], flags);
-        button->setSize(osg::Vec2f(60.f, 30.f));
-        button->setPosition(osg::Vec2f(10.f, kButtonY[i]));
-        button->setEventHandler(this);
-        _toolbar->addWidget(button.get());
-        _buttons.push_back(button);
-    }
-    applyStyles();
-}
+void BrandingManager::buildToolbar() { _toolbar.build(250.f, kButtons, this); }
 
-void BrandingManager::applyStyles() { styleToolbarButtons(_buttons); }
+void BrandingManager::applyStyles() { _toolbar.applyStyles(); }
 
-PRLabel* BrandingManager::getButton(const std::string& text) const { return toolbarButton(_buttons, text); }
+PRLabel* BrandingManager::getButton(const std::string& text) const { return _toolbar.getButton(text); }
 
 std::vector<Widget*> BrandingManager::getItems() const
 {
@@ -85,8 +68,7 @@ void BrandingManager::attach(osg::Node* modelRoot)
     if (_brandingCanvas.valid() && rootCanvas()) rootCanvas()->removeWidget(_brandingCanvas.get());
     _brandingCanvas = nullptr;
     // A pointer kept from the old model would move an item that may be gone.
-    _movingItem = nullptr;
-    _resizingItem = nullptr;
+    _drag.release();
     // A geode is a group to the library, but only drawables belong under it.
     osg::Group* root = modelRoot && !modelRoot->asGeode() ? modelRoot->asGroup() : nullptr;
     if (!root) return;
@@ -102,13 +84,16 @@ void BrandingManager::attach(osg::Node* modelRoot)
         root->addChild(_brandingCanvas.get());
         return;
     }
-    // Handlers and parents are not stored; a stored item stands at its rest place.
+    // Handlers and parents are not stored; a stored item stands at its rest place. Its margin is
+    // captured again where it now stands, or the next layout (show) would put it back where the
+    // stored margin says, which files written before margins were stored at rest have slid.
     for (Widget* widget : _brandingCanvas->getWidgets())
     {
         widget->setParentCanvas(_brandingCanvas.get());
         widget->setEventHandler(this);
-        if (widget->getName() == kItemName && isSlidAnchor(widget))
-            widget->setPosition(widget->getPosition() + osg::Vec2f(0.f, offsetOf(widget)));
+        if (widget->getName() != kItemName || !isSlidAnchor(widget)) continue;
+        widget->setPosition(widget->getPosition() + osg::Vec2f(0.f, offsetOf(widget)));
+        _brandingCanvas->setAnchorV(widget, widget->getAnchorVEdge());
     }
 }
 
@@ -138,26 +123,15 @@ void BrandingManager::setVisible(bool visible)
 
 void BrandingManager::startEditing()
 {
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    osgNewWidget::Canvas* root = rootCanvas();
-    // One listener slot: the other editor keeps it, and no second toolbar comes up.
-    if (_editing || widgets->getListener() || !root || !_toolbar.valid()) return;
-    _movingItem = nullptr;
-    _resizingItem = nullptr;
-    _toolbar->setPosition(osg::Vec2f(10.f, root->getSize().y() - 380.f));
-    root->addWidget(_toolbar.get());
-    root->setAnchorV(_toolbar.get(), osgNewWidget::ANCHOR_T);
-    widgets->setListener(this);
+    if (_editing || !_toolbar.open(380.f, this)) return;
+    _drag.release();
     _editing = true;
 }
 
 void BrandingManager::finishEditing()
 {
-    if (rootCanvas() && _toolbar.valid()) rootCanvas()->removeWidget(_toolbar.get());
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    if (widgets->getListener() == this) widgets->setListener(nullptr);
-    _movingItem = nullptr;
-    _resizingItem = nullptr;
+    _toolbar.close(this);
+    _drag.release();
     _editing = false;
     if (_finishedHook) _finishedHook();
 }
@@ -232,14 +206,20 @@ void BrandingManager::beginWrite()
     for (Widget* item : getItems())
     {
         if (!isSlidAnchor(item)) continue;
-        _heldPlaces.emplace_back(item, item->getPosition());
+        _heldPlaces.push_back(HeldPlace{item, item->getPosition(), item->getAnchorValue()});
         item->setPosition(osg::Vec2f(item->getPosition().x(), settledY(item) - offsetOf(item)));
+        // The margin is stored too, and a layout places a top item by it: at rest as well.
+        _brandingCanvas->setAnchorV(item, item->getAnchorVEdge());
     }
 }
 
 void BrandingManager::endWrite()
 {
-    for (const auto& held : _heldPlaces) held.first->setPosition(held.second);
+    for (const HeldPlace& held : _heldPlaces)
+    {
+        held.item->setPosition(held.position);
+        held.item->setAnchorValue(held.margin);
+    }
     _heldPlaces.clear();
 }
 
@@ -248,10 +228,7 @@ void BrandingManager::handleEvent(Widget* widget, const osgNewWidget::WidgetEven
     switch (event.type)
     {
     case 1: onPress(widget, event); break;
-    case 2:
-        _movingItem = nullptr;
-        _resizingItem = nullptr;
-        break;
+    case 2: _drag.release(); break;
     case 8:
         // The listener's call alone moves: the item's own call of the same event would move it twice.
         if (!widget) onDrag(event);
@@ -263,26 +240,21 @@ void BrandingManager::handleEvent(Widget* widget, const osgNewWidget::WidgetEven
 void BrandingManager::onPress(Widget* widget, const osgNewWidget::WidgetEvent& event)
 {
     if (!widget) return;
-    for (std::size_t i = 0; i < _buttons.size(); ++i)
+    if (const int button = _toolbar.indexOf(widget); button >= 0)
     {
-        if (widget != _buttons[i].get()) continue;
-        if (i == 5)
+        if (button == 5)
             finishEditing();
-        else if (i == 4)
+        else if (button == 4)
             addImageItem();
         else
         {
-            _currentStyle = static_cast<int>(i) + 1;
+            _currentStyle = button + 1;
             addTextItem();
         }
         return;
     }
     if (widget->getName() != kItemName || widget->getParentCanvas() != _brandingCanvas.get()) return;
-    _lastPointer.set(event.x, event.y);
-    if (isInResizeCorner(widget, _lastPointer))
-        _resizingItem = widget;
-    else
-        _movingItem = widget;
+    _drag.press(widget, osg::Vec2f(event.x, event.y));
 }
 
 void BrandingManager::anchorByHalf(Widget* item, float windowHeight)
@@ -298,29 +270,21 @@ void BrandingManager::onDrag(const osgNewWidget::WidgetEvent& event)
 {
     const float H = rootHeight();
     const osg::Vec2f pointer(event.x, event.y);
-    const osg::Vec2f delta = pointer - _lastPointer;
-    if (Widget* item = _movingItem.get())
+    if (Widget* item = _drag.getMovingItem())
     {
-        item->setPosition(item->getPosition() + delta);
+        item->setPosition(item->getPosition() + _drag.step(pointer));
         anchorByHalf(item, H);
-        _lastPointer = pointer;
     }
-    else if (Widget* item = _resizingItem.get())
+    else if (Widget* item = _drag.getResizingItem())
     {
+        const osg::Vec2f delta = _drag.step(pointer);
         const osg::Vec2f size = item->getSize();
         const float top = item->getPosition().y() + size.y();
         const osg::Vec2f resized(std::max(12.f, size.x() + delta.x()), std::max(12.f, size.y() - delta.y()));
         item->setSize(resized);
         item->setPosition(osg::Vec2f(item->getPosition().x(), top - resized.y()));
         anchorByHalf(item, H);
-        _lastPointer = pointer;
     }
-}
-
-osg::Vec2f BrandingManager::centredBox() const
-{
-    const osg::Vec2f size = _brandingCanvas->getSize();
-    return osg::Vec2f(std::floor((size.x() - 100.f) / 2.f), std::floor((size.y() - 50.f) / 2.f));
 }
 
 void BrandingManager::addTextItem()
@@ -330,7 +294,7 @@ void BrandingManager::addTextItem()
     if (const TextStyle* style = GlobalSettings::instance ? GlobalSettings::instance->getStyle(_currentStyle) : nullptr)
         styleTextItem(item.get(), *style);
     item->setSize(osg::Vec2f(100.f, 50.f));
-    item->setPosition(centredBox());
+    item->setPosition(centredItemBox(_brandingCanvas.get()));
     item->setName(kItemName);
     item->setEventHandler(this);
     osg::ref_ptr<PRCanvas> canvas = _brandingCanvas;
@@ -352,7 +316,7 @@ void BrandingManager::addImageItem()
     if (!_brandingCanvas.valid()) return;
     osg::ref_ptr<PRWidget> item = new PRWidget(osgNewWidget::WIDGET_BACKGROUND);
     item->setBgColor(osg::Vec4f(1.f, 1.f, 1.f, 1.f));
-    item->setPosition(centredBox());
+    item->setPosition(centredItemBox(_brandingCanvas.get()));
     item->setName(kItemName);
     item->setEventHandler(this);
     _brandingCanvas->addWidget(item.get());

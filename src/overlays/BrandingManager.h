@@ -1,4 +1,6 @@
 #pragma once
+#include "overlays/OverlayEditorToolbar.h"
+#include "overlays/OverlayItemDrag.h"
 #include "overlays/PRCanvas.h"
 #include "overlays/PRLabel.h"
 #include "widgets/IWidgetAnimationCallback.h"
@@ -80,13 +82,13 @@ public:
     void animationFinished(osgNewWidget::Widget* widget) override;
 
     PRCanvas* getBrandingCanvas() const { return _brandingCanvas.get(); }
-    PRCanvas* getToolbar() const { return _toolbar.get(); }
+    PRCanvas* getToolbar() const { return _toolbar.getCanvas(); }
     /** The toolbar button with that text, null when none. */
     PRLabel* getButton(const std::string& text) const;
     /** The items of the branding canvas (its widgets named "overlay"). */
     std::vector<osgNewWidget::Widget*> getItems() const;
-    osgNewWidget::Widget* getMovingItem() const { return _movingItem.get(); }
-    osgNewWidget::Widget* getResizingItem() const { return _resizingItem.get(); }
+    osgNewWidget::Widget* getMovingItem() const { return _drag.getMovingItem(); }
+    osgNewWidget::Widget* getResizingItem() const { return _drag.getResizingItem(); }
     int getCurrentStyle() const { return _currentStyle; }
 
 private:
@@ -101,13 +103,9 @@ private:
     float offsetOf(const osgNewWidget::Widget* item) const;
     /** Chooses both anchors by which half of the window the item's middle is in. */
     void anchorByHalf(osgNewWidget::Widget* item, float windowHeight);
-    osg::Vec2f centredBox() const;
 
-    osg::ref_ptr<PRCanvas> _toolbar;
-    std::vector<osg::ref_ptr<PRLabel>> _buttons;
-    osg::Vec2f _lastPointer;
-    osg::observer_ptr<osgNewWidget::Widget> _movingItem;
-    osg::observer_ptr<osgNewWidget::Widget> _resizingItem;
+    OverlayEditorToolbar _toolbar;
+    OverlayItemDrag _drag;
     osg::ref_ptr<PRCanvas> _brandingCanvas;
     bool _editing = false;
     bool _visible = true;
@@ -115,7 +113,13 @@ private:
     float _topOffset = 0.f;
     float _bottomOffset = 0.f;
     std::function<void()> _finishedHook;
-    /** The settled places of the items while a write stands them at rest. */
-    std::vector<std::pair<osg::ref_ptr<osgNewWidget::Widget>, osg::Vec2f>> _heldPlaces;
+    /** The places and margins of the items while a write stands them at rest. */
+    struct HeldPlace
+    {
+        osg::ref_ptr<osgNewWidget::Widget> item;
+        osg::Vec2f position;
+        osg::Vec2f margin;
+    };
+    std::vector<HeldPlace> _heldPlaces;
     osg::ref_ptr<osg::Callback> _heldCullCallback;
 };

@@ -1,11 +1,10 @@
 #include "overlays/OverlayItemEditing.h"
 
-#include "overlays/PRLabel.h"
-#include "settings/GlobalSettings.h"
-
 #include "common/GenericFileDialog.h"
 #include "common/MessageDialog.h"
 #include "widgets/Label.h"
+
+#include <cmath>
 
 namespace
 {
@@ -50,18 +49,9 @@ void styleTextItem(osgNewWidget::Label* label, const TextStyle& style)
     if (style.shadow) label->setShadow();
 }
 
-void styleToolbarButtons(const std::vector<osg::ref_ptr<PRLabel>>& buttons)
+osg::Vec2f centredItemBox(const osgNewWidget::Widget* canvas)
 {
-    GlobalSettings* settings = GlobalSettings::instance;
-    if (!settings) return;
-    for (int kind = STYLE_HEAD1; kind <= STYLE_LABEL; ++kind)
-        if (const TextStyle* style = settings->getStyle(kind))
-            if (static_cast<std::size_t>(kind - 1) < buttons.size()) styleButton(buttons[kind - 1].get(), *style);
-}
-
-PRLabel* toolbarButton(const std::vector<osg::ref_ptr<PRLabel>>& buttons, const std::string& text)
-{
-    for (const osg::ref_ptr<PRLabel>& button : buttons)
-        if (button->getText() == text) return button.get();
-    return nullptr;
+    if (!canvas) return osg::Vec2f(0.f, 0.f);
+    const osg::Vec2f size = canvas->getSize();
+    return osg::Vec2f(std::floor((size.x() - 100.f) / 2.f), std::floor((size.y() - 50.f) / 2.f));
 }

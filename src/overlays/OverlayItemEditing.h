@@ -4,17 +4,12 @@
 #include "settings/TextStyle.h"
 
 #include <osg/Vec2f>
-#include <osg/ref_ptr>
-
-#include <string>
-#include <vector>
 
 namespace osgNewWidget
 {
 class Label;
 class Widget;
 }
-class PRLabel;
 
 /** Whether `point` (window pixels) lies in the bottom-right 12 x 12 corner of `widget`, for a
     pointer already inside it. */
@@ -32,9 +27,5 @@ void styleButton(osgNewWidget::Label* button, const TextStyle& style);
 /** A new text item's look: the style's size, font, colours and shadow, and no visible border. */
 void styleTextItem(osgNewWidget::Label* label, const TextStyle& style);
 
-/** Gives an editing toolbar's first four buttons ("Head1", "Head2", "Body", "Label") the looks of
-    the program's four text styles, as they stand now. */
-void styleToolbarButtons(const std::vector<osg::ref_ptr<PRLabel>>& buttons);
-
-/** The toolbar button that reads `text`, or null. */
-PRLabel* toolbarButton(const std::vector<osg::ref_ptr<PRLabel>>& buttons, const std::string& text);
+/** Where a new item's 100 x 50 box stands centred on `canvas` (whole pixels). */
+osg::Vec2f centredItemBox(const osgNewWidget::Widget* canvas);

@@ -24,8 +24,9 @@ namespace
 {
 osgNewWidget::Canvas* rootCanvas() { return osgNewWidget::WidgetManager::instance()->getRootCanvas(); }
 
-const char* const kButtonTexts[] = {"Head1", "Head2", "Body", "Label", "Image", "Done", "Edit", "Delete"};
-const float kButtonY[] = {240.f, 210.f, 180.f, 150.f, 120.f, 10.f, 80.f, 50.f};
+const std::vector<OverlayEditorToolbar::Button> kButtons = {{"Head1", 240.f}, {"Head2", 210.f}, {"Body", 180.f},
+                                                            {"Label", 150.f}, {"Image", 120.f}, {"Done", 10.f},
+                                                            {"Edit", 80.f},   {"Delete", 50.f}};
 const osg::Vec4f kSelectedBorder(1.f, 1.f, 1.f, 1.f);
 const osg::Vec4f kUnselectedBorder(1.f, 1.f, 1.f, 0.f);
 
@@ -62,32 +63,15 @@ OverlayManager::OverlayManager() { instance = this; }
 OverlayManager::~OverlayManager()
 {
     dropCanvas();
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    if (widgets->getListener() == this) widgets->setListener(nullptr);
+    if (_editing) _toolbar.close(this);
     if (instance == this) instance = nullptr;
 }
 
-void OverlayManager::buildToolbar()
-{
-    if (_toolbar.valid()) return;
-    const int flags = osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER;
-    _toolbar = new PRCanvas(flags);
-    _toolbar->setSize(osg::Vec2f(80.f, 280.f));
-    for (std::size_t i = 0; i < 8; ++i)
-    {
-        osg::ref_ptr<PRLabel> button = new PRLabel(kButtonTexts[i], flags);
-        button->setSize(osg::Vec2f(60.f, 30.f));
-        button->setPosition(osg::Vec2f(10.f, kButtonY[i]));
-        button->setEventHandler(this);
-        _toolbar->addWidget(button.get());
-        _buttons.push_back(button);
-    }
-    applyStyles();
-}
+void OverlayManager::buildToolbar() { _toolbar.build(280.f, kButtons, this); }
 
-void OverlayManager::applyStyles() { styleToolbarButtons(_buttons); }
+void OverlayManager::applyStyles() { _toolbar.applyStyles(); }
 
-PRLabel* OverlayManager::getButton(const std::string& text) const { return toolbarButton(_buttons, text); }
+PRLabel* OverlayManager::getButton(const std::string& text) const { return _toolbar.getButton(text); }
 
 void OverlayManager::dropCanvas()
 {
@@ -116,8 +100,7 @@ void OverlayManager::show(osg::Group* node, bool fadeIn)
     {
         if (Widget* selected = _selectedItem.get()) selected->setBorderColor(kUnselectedBorder);
         _selectedItem = nullptr;
-        _movingItem = nullptr;
-        _resizingItem = nullptr;
+        _drag.release();
     }
     dropCanvas();
     _overlayCanvas = nullptr;
@@ -169,25 +152,15 @@ void OverlayManager::showCurrent() { putCanvasOnScreen(); }
 
 void OverlayManager::startEditing()
 {
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    osgNewWidget::Canvas* root = rootCanvas();
-    if (_editing || widgets->getListener() || !root || !_toolbar.valid()) return;
-    _movingItem = nullptr;
-    _resizingItem = nullptr;
-    _toolbar->setPosition(osg::Vec2f(10.f, root->getSize().y() - 420.f));
-    root->addWidget(_toolbar.get());
-    root->setAnchorV(_toolbar.get(), osgNewWidget::ANCHOR_T);
-    widgets->setListener(this);
+    if (_editing || !_toolbar.open(420.f, this)) return;
+    _drag.release();
     _editing = true;
 }
 
 void OverlayManager::finishEditing()
 {
-    if (rootCanvas() && _toolbar.valid()) rootCanvas()->removeWidget(_toolbar.get());
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    if (widgets->getListener() == this) widgets->setListener(nullptr);
-    _movingItem = nullptr;
-    _resizingItem = nullptr;
+    _toolbar.close(this);
+    _drag.release();
     const bool wasEditing = _editing;
     _editing = false;
     if (wasEditing && _finishedHook) _finishedHook();
@@ -204,10 +177,7 @@ void OverlayManager::handleEvent(Widget* widget, const osgNewWidget::WidgetEvent
     switch (event.type)
     {
     case 1: onPress(widget, event); break;
-    case 2:
-        _movingItem = nullptr;
-        _resizingItem = nullptr;
-        break;
+    case 2: _drag.release(); break;
     case 4:
         if (isTextItem(widget) && isHeldItem(widget)) editTextItem(static_cast<Label*>(widget));
         break;
@@ -219,10 +189,9 @@ void OverlayManager::handleEvent(Widget* widget, const osgNewWidget::WidgetEvent
 void OverlayManager::onPress(Widget* widget, const osgNewWidget::WidgetEvent& event)
 {
     if (!_editing || !widget) return;
-    for (std::size_t i = 0; i < _buttons.size(); ++i)
+    if (const int i = _toolbar.indexOf(widget); i >= 0)
     {
-        if (widget != _buttons[i].get()) continue;
-        const std::string text = kButtonTexts[i];
+        const std::string text = kButtons[i].text;
         if (text == "Done")
         {
             finishEditing();
@@ -239,17 +208,13 @@ void OverlayManager::onPress(Widget* widget, const osgNewWidget::WidgetEvent& ev
             addImageItem();
         else
         {
-            _currentStyle = static_cast<int>(i) + 1;
+            _currentStyle = i + 1;
             addTextItem();
         }
         return;
     }
     if (!isHeldItem(widget)) return;
-    _lastPointer.set(event.x, event.y);
-    if (isInResizeCorner(widget, _lastPointer))
-        _resizingItem = widget;
-    else
-        _movingItem = widget;
+    _drag.press(widget, osg::Vec2f(event.x, event.y));
     if (Widget* previous = _selectedItem.get()) previous->setBorderColor(kUnselectedBorder);
     _selectedItem = widget;
     widget->setBorderColor(kSelectedBorder);
@@ -258,17 +223,10 @@ void OverlayManager::onPress(Widget* widget, const osgNewWidget::WidgetEvent& ev
 void OverlayManager::onDrag(const osgNewWidget::WidgetEvent& event)
 {
     const osg::Vec2f pointer(event.x, event.y);
-    const osg::Vec2f delta = pointer - _lastPointer;
-    if (Widget* item = _movingItem.get())
-    {
-        item->setPosition(item->getPosition() + delta);
-        _lastPointer = pointer;
-    }
-    else if (Widget* item = _resizingItem.get())
-    {
-        resizeItem(item, delta);
-        _lastPointer = pointer;
-    }
+    if (Widget* item = _drag.getMovingItem())
+        item->setPosition(item->getPosition() + _drag.step(pointer));
+    else if (Widget* item = _drag.getResizingItem())
+        resizeItem(item, _drag.step(pointer));
 }
 
 void OverlayManager::resizeItem(Widget* item, const osg::Vec2f& delta)
@@ -296,12 +254,6 @@ void OverlayManager::wrapTextItem(Label* label)
     label->setSize(osg::Vec2f(520.f, label->getTextSize().y() + 30.f));
 }
 
-osg::Vec2f OverlayManager::centredBox() const
-{
-    const osg::Vec2f size = _overlayCanvas->getSize();
-    return osg::Vec2f(std::floor((size.x() - 100.f) / 2.f), std::floor((size.y() - 50.f) / 2.f));
-}
-
 void OverlayManager::addTextItem()
 {
     if (!_overlayCanvas.valid()) return;
@@ -310,7 +262,7 @@ void OverlayManager::addTextItem()
     if (const TextStyle* style = GlobalSettings::instance ? GlobalSettings::instance->getStyle(_currentStyle) : nullptr)
         styleTextItem(item.get(), *style);
     item->setSize(osg::Vec2f(100.f, 50.f));
-    item->setPosition(centredBox());
+    item->setPosition(centredItemBox(_overlayCanvas.get()));
     item->setName(kTextItemName);
     TextEditDialog dialog;
     // The overlay may have gone while the form was open (a new model in its event loop).
@@ -325,7 +277,7 @@ void OverlayManager::addImageItem()
 {
     if (!_overlayCanvas.valid()) return;
     osg::ref_ptr<PRWidget> item = new PRWidget(osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
-    item->setPosition(centredBox());
+    item->setPosition(centredItemBox(_overlayCanvas.get()));
     item->setName(kImageItemName);
     item->setEventHandler(this);
     item->setBgColor(osg::Vec4f(1.f, 1.f, 1.f, 1.f));

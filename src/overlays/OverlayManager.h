@@ -1,4 +1,6 @@
 #pragma once
+#include "overlays/OverlayEditorToolbar.h"
+#include "overlays/OverlayItemDrag.h"
 #include "overlays/PRCanvas.h"
 #include "overlays/PRLabel.h"
 #include "widgets/IWidgetAnimationCallback.h"
@@ -93,11 +95,11 @@ public:
     bool isFading() const { return _fading; }
     osg::Group* getCurrentNode() const { return _currentNode.get(); }
     PRCanvas* getOverlayCanvas() const { return _overlayCanvas.get(); }
-    PRCanvas* getToolbar() const { return _toolbar.get(); }
+    PRCanvas* getToolbar() const { return _toolbar.getCanvas(); }
     PRLabel* getButton(const std::string& text) const;
     osgNewWidget::Widget* getSelectedItem() const { return _selectedItem.get(); }
-    osgNewWidget::Widget* getMovingItem() const { return _movingItem.get(); }
-    osgNewWidget::Widget* getResizingItem() const { return _resizingItem.get(); }
+    osgNewWidget::Widget* getMovingItem() const { return _drag.getMovingItem(); }
+    osgNewWidget::Widget* getResizingItem() const { return _drag.getResizingItem(); }
     int getCurrentStyle() const { return _currentStyle; }
 
 private:
@@ -112,14 +114,10 @@ private:
     /** Takes the held canvas off the screen and stops its fades, without their end. */
     void dropCanvas();
     void putCanvasOnScreen();
-    osg::Vec2f centredBox() const;
 
     osg::ref_ptr<osg::Group> _currentNode;
-    osg::ref_ptr<PRCanvas> _toolbar;
-    std::vector<osg::ref_ptr<PRLabel>> _buttons;
-    osg::Vec2f _lastPointer;
-    osg::observer_ptr<osgNewWidget::Widget> _movingItem;
-    osg::observer_ptr<osgNewWidget::Widget> _resizingItem;
+    OverlayEditorToolbar _toolbar;
+    OverlayItemDrag _drag;
     osg::observer_ptr<osgNewWidget::Widget> _selectedItem;
     osg::ref_ptr<PRCanvas> _overlayCanvas;
     bool _editing = false;

@@ -25,7 +25,10 @@ WxTextEditDialog::WxTextEditDialog(bool withRemove)
         remove->Bind(wxEVT_BUTTON, &WxTextEditDialog::onRemove, this);
         row->Add(remove, 0, wxEXPAND | wxALL, 10);
     }
-    row->Add(new wxButton(this, wxID_OK), 0, wxEXPAND | wxALL, 10);
+    // The default button: Return in the entry is OK, as in the program's other forms.
+    wxButton* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    row->Add(ok, 0, wxEXPAND | wxALL, 10);
     row->Add(new wxButton(this, wxID_CANCEL), 0, wxEXPAND | wxALL, 10);
     sizer->Add(row, 0, 0, 0);
     SetSizer(sizer);

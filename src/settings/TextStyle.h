@@ -12,6 +12,14 @@ enum TextStyleKind
     STYLE_LABEL = 4
 };
 
+/** The largest character size, in pixels, of an overlay text: a few letters of a title fill a
+    large part of a window at that size, and every glyph of the program's fonts still fits the
+    1024-texel glyph textures the text library draws from (a glyph rendered at the size, with
+    the margins the library keeps around it). Larger sizes drew nothing and made the font
+    library report an error on every load. Sizes typed in the styles window and sizes read with
+    a stored text are held to it. */
+constexpr int kMaxTextSize = 256;
+
 /** One overlay text style. The float colours are what the overlays draw with; the ints are
     what the style dialog shows and edits. Both are kept because a style's stored opacity
     need not match its drawn alpha until the dialog first applies a colour. */

@@ -3,6 +3,8 @@
 #include "common/LeadingNumbers.h"
 #include "settings/GlobalSettings.h"
 
+#include <algorithm>
+
 namespace
 {
 // The named operations of one style, so that the window's OK goes through the same setters as
@@ -89,7 +91,7 @@ void TextStyleForm::applyTo(GlobalSettings& settings, int kind) const
                                         ? settings.fontSizes[sizeSelection]
                                         : sizeText;
     const int size = readLeadingInt(sizeSource);
-    if (size > 0) (settings.*op->setSize)(size);
+    if (size > 0) (settings.*op->setSize)(std::min(size, kMaxTextSize));
     (settings.*op->setTextColor)(textRed, textGreen, textBlue, textOpacity);
     (settings.*op->setBackgroundColor)(backgroundRed, backgroundGreen, backgroundBlue, backgroundOpacity);
     (settings.*op->setShadow)(shadow);

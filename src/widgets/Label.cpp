@@ -1,10 +1,12 @@
 #include "widgets/Label.h"
 
 #include "common/FontLocator.h"
+#include "settings/TextStyle.h"
 
 #include <osg/FrameStamp>
 #include <osg/NodeVisitor>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -232,6 +234,16 @@ const osgText::Text* Label::getStoredText() const
 
 void Label::setTextObject(osgText::Text* text)
 {
+    // A stored size past the largest an overlay text may have is drawn at that largest size: the
+    // font library renders nothing larger, and says so on every load.
+    if (text)
+    {
+        const float limit = static_cast<float>(kMaxTextSize);
+        if (!(text->getCharacterHeight() <= limit)) text->setCharacterSize(limit, text->getCharacterAspectRatio());
+        const unsigned int most = static_cast<unsigned int>(kMaxTextSize);
+        if (text->getFontWidth() > most || text->getFontHeight() > most)
+            text->setFontResolution(std::min(text->getFontWidth(), most), std::min(text->getFontHeight(), most));
+    }
     // The stored text comes with the stored drawables; the empty one this label was made with
     // goes, or every save and read would add one more text to the file.
     if (_text && _text != text) removeDrawable(_text.get());

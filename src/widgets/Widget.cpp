@@ -7,6 +7,7 @@
 #include <osg/LineWidth>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
 #include <osg/Notify>
 
@@ -306,6 +307,9 @@ bool Widget::setImageFile(const std::string& path)
         OSG_WARN << found << ": " << read.detail << std::endl;
         return false;
     }
+    // The pixels are stored with the widget: the file name alone goes with them, never the
+    // folders of the author's machine.
+    read.image->setFileName(osgDB::getSimpleFileName(found));
     setImage(read.image.get());
     return true;
 }
@@ -319,6 +323,13 @@ const osg::Geometry* Widget::getStoredBgGeometry() const
 
 void Widget::setStoredBgGeometry(osg::Geometry* geometry)
 {
+    // Files written before images were stored by their file name alone carry the author's path:
+    // it is not written again.
+    osg::StateSet* state = geometry ? geometry->getStateSet() : nullptr;
+    osg::Texture* texture =
+        state ? dynamic_cast<osg::Texture*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE)) : nullptr;
+    if (osg::Image* image = texture ? texture->getImage(0) : nullptr)
+        image->setFileName(osgDB::getSimpleFileName(image->getFileName()));
     _backgroundGeometry = geometry;
     _backgroundBaseAlpha = firstColorAlpha(geometry);
 }

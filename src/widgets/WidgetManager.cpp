@@ -112,7 +112,7 @@ bool WidgetManager::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIAction
     case osgGA::GUIEventAdapter::RELEASE:
     case osgGA::GUIEventAdapter::DOUBLECLICK:
     case osgGA::GUIEventAdapter::DRAG:
-    case osgGA::GUIEventAdapter::MOVE: handlePointer(event); break;
+    case osgGA::GUIEventAdapter::MOVE: return handlePointer(event);
     case osgGA::GUIEventAdapter::FRAME: handleFrame(event); break;
     case osgGA::GUIEventAdapter::RESIZE: handleResize(event.getWindowWidth(), event.getWindowHeight()); break;
     default: break;
@@ -173,13 +173,31 @@ Widget* WidgetManager::pick(float x, float y)
     return nullptr;
 }
 
-void WidgetManager::handlePointer(const osgGA::GUIEventAdapter& event)
+bool WidgetManager::handlePointer(const osgGA::GUIEventAdapter& event)
 {
     // The viewer has already mapped the pointer into the master camera's pixels, y upwards.
     const WidgetEvent widgetEvent{static_cast<int32_t>(event.getEventType()), event.getX(), event.getY()};
     Widget* widget = pick(widgetEvent.x, widgetEvent.y);
+    // While an editor listens, a press on its toolbar or on one of its items is the editor's:
+    // the navigation mode must not turn or drive with it, nor with the drags and the release that
+    // follow it (a modal form the press opens may take the release itself). Decided before the
+    // handlers run, since a command may end the editing.
+    const bool editors = _listener && widget && widget->getEventHandler() == _listener;
+    bool taken = false;
+    switch (event.getEventType())
+    {
+    case osgGA::GUIEventAdapter::PUSH: taken = _pressTaken = editors; break;
+    case osgGA::GUIEventAdapter::DOUBLECLICK: taken = _pressTaken = editors || _pressTaken; break;
+    case osgGA::GUIEventAdapter::DRAG: taken = _pressTaken; break;
+    case osgGA::GUIEventAdapter::RELEASE:
+        taken = _pressTaken;
+        _pressTaken = false;
+        break;
+    default: break;
+    }
     if (widget && widget->getEventHandler()) widget->getEventHandler()->handleEvent(widget, widgetEvent);
     if (_listener) _listener->handleEvent(nullptr, widgetEvent);
+    return taken;
 }
 
 void WidgetManager::showMessage(const std::string& text, MessageCorner corner, bool sticky)

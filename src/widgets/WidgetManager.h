@@ -78,7 +78,9 @@ public:
     void setMessageLabelFactory(MessageLabelFactory factory) { _makeMessageLabel = std::move(factory); }
 
     using osgGA::GUIEventHandler::handle;
-    /** Pointer events to picking, frames to the animator, resizes to the canvases; false always. */
+    /** Pointer events to picking, frames to the animator, resizes to the canvases. True (the
+        event is handled, the navigation modes leave it) for a press that an open editor's
+        toolbar or item takes, and for the drags and the release of that press. */
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
 
     /** Shows `text` (UTF-8) in a corner, fully visible for 1.5 s and faded out by 2.0 s; a sticky
@@ -106,7 +108,8 @@ public:
 protected:
     ~WidgetManager() override = default;
 
-    void handlePointer(const osgGA::GUIEventAdapter& event);
+    /** True when the event is an editor's (see handle). */
+    bool handlePointer(const osgGA::GUIEventAdapter& event);
     void handleFrame(const osgGA::GUIEventAdapter& event);
     void handleResize(int width, int height);
 
@@ -119,6 +122,8 @@ private:
     osg::ref_ptr<const osgGA::GUIEventAdapter> _previousFrameEvent;
     osg::ref_ptr<Widget> _messageLabel;
     IWidgetEventHandler* _listener = nullptr;
+    /** The last press went to the listening editor and its release has not come yet. */
+    bool _pressTaken = false;
 
     std::function<bool()> _narrativeBarShown;
     std::function<float()> _resourceBarHeight;

@@ -332,3 +332,31 @@ TEST_F(BrandingManagerTest, SlidesGoToRestPlusOffsetAndFilesHoldTheRestPlaces)
     run(0.5f);
     EXPECT_EQ(_branding.getItems()[0]->getPosition().y(), 600.f);
 }
+
+TEST_F(BrandingManagerTest, AModelSavedWithTheBarHiddenReopensWithItsItemsAtRest)
+{
+    osg::ref_ptr<PRLabel> top = attachWithItem(osg::Vec2f(100.f, 600.f));
+    _branding.getBrandingCanvas()->setAnchorV(top.get(), osgNewWidget::ANCHOR_T);
+    _branding.slideTopItemsUp(120.f);
+    run(0.5f);
+    ASSERT_EQ(top->getPosition().y(), 720.f);
+    osg::ref_ptr<osg::Node> reread = roundTrip(_root.get());
+    // The screen keeps the slid place and the slid margin after the write.
+    WidgetManager::instance()->getRootCanvas()->setSize(osg::Vec2f(1280.f, 800.f));
+    EXPECT_EQ(top->getPosition().y(), 720.f);
+
+    // Another run, with the bar in its starting state: the rest place, also once shown, and a
+    // taller window keeps the item's top margin.
+    WidgetManager::instance()->getRootCanvas()->removeWidget(_branding.getBrandingCanvas());
+    BrandingManager fresh;
+    fresh.attach(reread.get());
+    ASSERT_EQ(fresh.getItems().size(), 1u);
+    Widget* item = fresh.getItems()[0];
+    EXPECT_EQ(item->getPosition().y(), 600.f);
+    fresh.show();
+    EXPECT_EQ(item->getPosition(), osg::Vec2f(100.f, 600.f));
+    WidgetManager::instance()->getRootCanvas()->setSize(osg::Vec2f(1280.f, 900.f));
+    EXPECT_EQ(item->getPosition().y(), 700.f);
+    WidgetManager::instance()->getRootCanvas()->setSize(osg::Vec2f(1280.f, 800.f));
+    fresh.hide();
+}

@@ -99,6 +99,7 @@ TEST(TextEditDialogGuiTest, EndsWithOkRemoveCancelOrTheCloseBox)
             EXPECT_EQ(form->textControl->GetValue().utf8_string(), "before");
             EXPECT_EQ(form->FindWindow(WxTextEditDialog::kRemoveId) != nullptr, c.withRemove);
             EXPECT_EQ(form->FindWindow(wxID_CUT), nullptr);
+            EXPECT_EQ(form->GetDefaultItem(), form->FindWindow(wxID_OK)) << "Return in the entry is OK";
             form->textControl->ChangeValue(wxString::FromUTF8(c.button == wxID_OK ? c.text : "typed"));
             if (c.button)
                 click(*form, c.button);

@@ -46,15 +46,24 @@ TEST(TextStyleFormTest, FontIsTheSelectedEntryOrTheListedNameInAnyCapitals)
     }
 }
 
-TEST(TextStyleFormTest, SizeIsTakenOnlyAboveZero)
+TEST(TextStyleFormTest, SizeIsTakenOnlyAboveZeroAndUpToTheLargestTextSize)
 {
     const struct
     {
         const char* text;
         int expected;
     } cases[] = {
-        {"100", 100}, {"48", 48},  {" 12px", 12}, {"0", 22},
-        {"", 22},     {"abc", 22}, {"-5", 22},    {"99999999999999999999", INT_MAX},
+        {"100", 100},
+        {"48", 48},
+        {" 12px", 12},
+        {"0", 22},
+        {"", 22},
+        {"abc", 22},
+        {"-5", 22},
+        {"256", 256},
+        {"257", 256},
+        {"2147483647", 256},
+        {"99999999999999999999", 256},
     };
     for (const auto& c : cases)
     {

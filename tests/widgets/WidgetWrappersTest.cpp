@@ -3,16 +3,23 @@
 // stream.
 
 #include "common/StreamWriting.h"
+#include "loading/ModelFileReader.h"
 #include "overlays/PRCanvas.h"
 #include "overlays/PRLabel.h"
 #include "overlays/PRWidget.h"
 #include "widgets/Canvas.h"
 #include "widgets/Label.h"
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
+#include <osgDB/WriteFile>
+#include <osg/Texture>
+#include <osgText/Text>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace osgNewWidget;
@@ -214,3 +221,79 @@ TEST_P(WidgetStreams, LabelSavedAgainAfterReadingIsStoredAsBefore)
 
 INSTANTIATE_TEST_SUITE_P(BothStreams, WidgetStreams, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ascii" : "Binary"; });
+
+TEST(WidgetImages, AnImageIsStoredWithItsPixelsAndItsFileNameAloneNeverTheAuthorsFolders)
+{
+    const std::string folder = testpaths::makeTempDir("author-pictures");
+    const std::string path = folder + "/logo.png";
+    osg::ref_ptr<osg::Image> pixels = new osg::Image;
+    pixels->allocateImage(4, 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    for (unsigned int i = 0; i < pixels->getTotalSizeInBytes(); ++i)
+        pixels->data()[i] = static_cast<unsigned char>(i * 9);
+    ASSERT_TRUE(osgDB::writeImageFile(*pixels, path));
+
+    // A file chosen now, and one written before with the author's path beside the pixels.
+    osg::ref_ptr<PRWidget> chosen = new PRWidget(WIDGET_BACKGROUND);
+    ASSERT_TRUE(chosen->setImageFile(path));
+    osg::ref_ptr<PRWidget> older = new PRWidget(WIDGET_BACKGROUND);
+    osg::ref_ptr<osg::Image> stored = new osg::Image(*pixels, osg::CopyOp::DEEP_COPY_ALL);
+    stored->setFileName("C:\\Users\\author\\Pictures\\logo.png");
+    older->setImage(stored.get());
+    for (PRWidget* widget : {chosen.get(), older.get()})
+    {
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        root->addChild(widget);
+        std::ostringstream first(std::ios::binary);
+        ASSERT_TRUE(writeNodeStream(*root, first, false));
+        ModelFileReader::Result read = ModelFileReader::readPeramBytes(first.str());
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+        std::ostringstream again(std::ios::binary);
+        ASSERT_TRUE(writeNodeStream(*read.node, again, false));
+        for (const std::string& bytes : {widget == chosen.get() ? first.str() : std::string(), again.str()})
+        {
+            EXPECT_EQ(bytes.find(folder), std::string::npos);
+            EXPECT_EQ(bytes.find("author"), std::string::npos);
+        }
+        auto* reread = dynamic_cast<Widget*>(read.node->asGroup()->getChild(0));
+        ASSERT_NE(reread, nullptr);
+        const osg::Texture* texture = dynamic_cast<const osg::Texture*>(
+            reread->getStoredBgGeometry()->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+        ASSERT_NE(texture, nullptr);
+        const osg::Image* image = texture->getImage(0);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getFileName(), "logo.png");
+        ASSERT_EQ(image->getTotalSizeInBytes(), pixels->getTotalSizeInBytes());
+        EXPECT_TRUE(std::equal(pixels->data(), pixels->data() + pixels->getTotalSizeInBytes(), image->data()));
+    }
+}
+
+TEST(WidgetImages, AStoredTextLargerThanTheLargestTextSizeIsReadAtThatSize)
+{
+    struct Case
+    {
+        float height;
+        unsigned int resolution;
+        float expectedHeight;
+        unsigned int expectedResolution;
+    };
+    for (const Case& c : {Case{2147483647.f, 2147483647u, 256.f, 256u}, Case{300.f, 72u, 256.f, 72u},
+                          Case{72.f, 72u, 72.f, 72u}, Case{256.f, 256u, 256.f, 256u}})
+    {
+        SCOPED_TRACE(c.height);
+        osg::ref_ptr<PRLabel> label = new PRLabel("Harbour", WIDGET_BACKGROUND);
+        osgText::Text* text = const_cast<osgText::Text*>(label->getStoredText());
+        text->setCharacterSize(c.height);
+        text->setFontResolution(c.resolution, c.resolution);
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        root->addChild(label.get());
+        std::ostringstream out(std::ios::binary);
+        ASSERT_TRUE(writeNodeStream(*root, out, false));
+        ModelFileReader::Result read = ModelFileReader::readPeramBytes(out.str());
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+        auto* reread = dynamic_cast<Label*>(read.node->asGroup()->getChild(0));
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->getStoredText()->getCharacterHeight(), c.expectedHeight);
+        EXPECT_EQ(reread->getStoredText()->getFontWidth(), c.expectedResolution);
+        EXPECT_EQ(reread->getStoredText()->getFontHeight(), c.expectedResolution);
+    }
+}
