@@ -1,5 +1,7 @@
 #include "loading/BoundedSceneValidator.h"
 
+#include "loading/SceneWalk.h"
+
 #include <osg/AlphaFunc>
 #include <osg/Billboard>
 #include <osg/BlendFunc>
@@ -193,8 +195,9 @@ bool glInternalFormat(long long f)
 
 bool finite(const osg::Vec3d& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
-/** Whether every coordinate of a vertex array is a finite number (arrays of other types hold integers). */
-bool finiteArray(const osg::Array& array)
+}
+
+bool scenecheck::finiteArray(const osg::Array& array)
 {
     const GLenum type = array.getDataType();
     const std::size_t count = static_cast<std::size_t>(array.getNumElements()) * array.getDataSize();
@@ -212,6 +215,10 @@ bool finiteArray(const osg::Array& array)
     }
     return true;
 }
+
+namespace
+{
+using namespace scenecheck;
 
 template <typename Elements> unsigned long long largestIndex(const Elements& elements)
 {
@@ -298,31 +305,11 @@ std::string checkPrimitiveSet(const osg::PrimitiveSet& set, unsigned long long v
     return std::string();
 }
 
-class SceneWalk;
-/** One check of an object of a given class; an empty string when the object passes. */
-using Check = std::string (*)(osg::Object& object, SceneWalk& walk);
-
-/** Walks a scene: every node without recursion, and the objects the nodes hold (state, arrays,
-    images, callbacks), each once, each checked by the checks its class has in the table. */
-class SceneWalk
-{
-public:
-    std::string run(osg::Node& root);
-    /** Checks an object the scene holds (nothing when it is null or was checked already). */
-    std::string visit(osg::Object* object);
-    /** A drawable to take out of the scene after the walk. */
-    void drop(osg::Node& drawable) { _dropped.push_back(&drawable); }
-
-private:
-    std::string checkClass(osg::Object& object);
-
-    std::unordered_set<const osg::Object*> _seen;
-    std::vector<osg::ref_ptr<osg::Node>> _dropped;
-};
+}
 
 // The checks of the table.
 
-std::string checkNodeParts(osg::Object& object, SceneWalk& walk)
+std::string scenecheck::checkNodeParts(osg::Object& object, SceneWalk& walk)
 {
     osg::Node& node = static_cast<osg::Node&>(object);
     std::string problem = walk.visit(node.getStateSet());
@@ -338,7 +325,7 @@ std::string checkNodeParts(osg::Object& object, SceneWalk& walk)
     return problem;
 }
 
-std::string checkGeometry(osg::Object& object, SceneWalk& walk)
+std::string scenecheck::checkGeometry(osg::Object& object, SceneWalk& walk)
 {
     osg::Geometry& geometry = static_cast<osg::Geometry&>(object);
     const osg::Array* vertexArray = geometry.getVertexArray();
@@ -379,6 +366,10 @@ std::string checkGeometry(osg::Object& object, SceneWalk& walk)
     if (vertexArray && !finiteArray(*vertexArray)) walk.drop(geometry);
     return std::string();
 }
+
+namespace
+{
+using namespace scenecheck;
 
 std::string checkShape(osg::Object& object, SceneWalk& walk)
 {
@@ -544,137 +535,146 @@ std::string checkTexEnv(osg::Object& object, SceneWalk&)
     what the program does not know, it cannot check. */
 const std::unordered_map<std::string, std::vector<Check>>& classTable()
 {
-    static const std::unordered_map<std::string, std::vector<Check>> table = {
-        // Nodes
-        {"osg::Node", {checkNodeParts}},
-        {"osg::Group", {checkNodeParts}},
-        {"osg::Geode", {checkNodeParts}},
-        {"osg::Billboard", {checkNodeParts, checkBillboard}},
-        {"osg::LOD", {checkNodeParts, checkLod}},
-        {"osg::PagedLOD", {checkNodeParts, checkPagedLod}},
-        {"osg::ProxyNode", {checkNodeParts}},
-        {"osg::Switch", {checkNodeParts, checkSwitch}},
-        {"osg::Sequence", {checkNodeParts}},
-        {"osg::MatrixTransform", {checkNodeParts}},
-        {"osg::PositionAttitudeTransform", {checkNodeParts}},
-        {"osg::AutoTransform", {checkNodeParts}},
-        {"osg::CoordinateSystemNode", {checkNodeParts}},
-        {"osg::LightSource", {checkNodeParts}},
-        {"osg::ClipNode", {checkNodeParts}},
-        {"osg::OccluderNode", {checkNodeParts}},
-        {"osg::TexGenNode", {checkNodeParts}},
-        {"osg::CameraView", {checkNodeParts}},
-        {"osgSim::MultiSwitch", {checkNodeParts, checkMultiSwitch}},
-        {"osgSim::DOFTransform", {checkNodeParts}},
-        {"osgSim::LightPointNode", {checkNodeParts}},
-        {"osgSim::VisibilityGroup", {checkNodeParts}},
-        // Drawables
-        {"osg::Geometry", {checkNodeParts, checkGeometry}},
-        {"osg::ShapeDrawable", {checkNodeParts, checkShape}},
-        {"osgText::Text", {checkNodeParts}},
-        // The program's own objects under the model root
-        {"::PRCanvas", {checkNodeParts}},
-        {"::PRLabel", {checkNodeParts}},
-        {"::PRWidget", {checkNodeParts}},
-        {"::ModelInformation", {checkNodeParts}},
-        {"::EResourcesList", {checkNodeParts}},
-        {"::EResourcesNode", {checkNodeParts}},
-        {"::Narrative", {checkNodeParts}},
-        {"::NarrativeNode", {checkNodeParts}},
-        {"::NarrativeTransition", {checkNodeParts}},
-        {"::NarrativeReference", {checkNodeParts}},
-        {"osgNewWidget::Widget", {checkNodeParts}},
-        {"osgNewWidget::Canvas", {checkNodeParts}},
-        {"osgNewWidget::Label", {checkNodeParts}},
-        // Callbacks
-        {"osg::AnimationPathCallback", {}},
-        // Shapes
-        {"osg::Box", {}},
-        {"osg::Sphere", {}},
-        {"osg::Cone", {}},
-        {"osg::Cylinder", {}},
-        {"osg::Capsule", {}},
-        // State
-        {"osg::StateSet", {checkStateSet}},
-        {"osg::Texture1D", {checkTexture}},
-        {"osg::Texture2D", {checkTexture}},
-        {"osg::Texture3D", {checkTexture}},
-        {"osg::TextureRectangle", {checkTexture}},
-        {"osg::TextureCubeMap", {checkTexture}},
-        {"osg::Texture2DArray", {checkTexture}},
-        {"osg::Image", {checkImage}},
-        {"osg::BlendFunc", {checkBlendFunc}},
-        {"osg::Depth", {checkDepth}},
-        {"osg::AlphaFunc", {checkAlphaFunc}},
-        {"osg::CullFace", {checkCullFace}},
-        {"osg::PolygonMode", {checkPolygonMode}},
-        {"osg::TexEnv", {checkTexEnv}},
-        {"osg::Material", {}},
-        {"osg::TexEnvCombine", {}},
-        {"osg::TexGen", {}},
-        {"osg::TexMat", {}},
-        {"osg::BlendColor", {}},
-        {"osg::BlendEquation", {}},
-        {"osg::FrontFace", {}},
-        {"osg::PolygonOffset", {}},
-        {"osg::LineWidth", {}},
-        {"osg::LineStipple", {}},
-        {"osg::Point", {}},
-        {"osg::PointSprite", {}},
-        {"osg::ShadeModel", {}},
-        {"osg::LightModel", {}},
-        {"osg::Light", {}},
-        {"osg::Fog", {}},
-        {"osg::ColorMask", {}},
-        {"osg::ClipPlane", {}},
-        {"osg::Program", {}},
-        {"osg::Shader", {}},
-        {"osg::Uniform", {}},
-        // Primitive sets (their contents are checked with their mesh)
-        {"osg::DrawArrays", {}},
-        {"osg::DrawArrayLengths", {}},
-        {"osg::MultiDrawArrays", {}},
-        {"osg::DrawElementsUByte", {}},
-        {"osg::DrawElementsUShort", {}},
-        {"osg::DrawElementsUInt", {}},
-        // Arrays (their lengths are checked with their mesh)
-        {"osg::ByteArray", {}},
-        {"osg::ShortArray", {}},
-        {"osg::IntArray", {}},
-        {"osg::UByteArray", {}},
-        {"osg::UShortArray", {}},
-        {"osg::UIntArray", {}},
-        {"osg::FloatArray", {}},
-        {"osg::DoubleArray", {}},
-        {"osg::Vec2bArray", {}},
-        {"osg::Vec3bArray", {}},
-        {"osg::Vec4bArray", {}},
-        {"osg::Vec2ubArray", {}},
-        {"osg::Vec3ubArray", {}},
-        {"osg::Vec4ubArray", {}},
-        {"osg::Vec2sArray", {}},
-        {"osg::Vec3sArray", {}},
-        {"osg::Vec4sArray", {}},
-        {"osg::Vec2usArray", {}},
-        {"osg::Vec3usArray", {}},
-        {"osg::Vec4usArray", {}},
-        {"osg::Vec2iArray", {}},
-        {"osg::Vec3iArray", {}},
-        {"osg::Vec4iArray", {}},
-        {"osg::Vec2uiArray", {}},
-        {"osg::Vec3uiArray", {}},
-        {"osg::Vec4uiArray", {}},
-        {"osg::Vec2Array", {}},
-        {"osg::Vec3Array", {}},
-        {"osg::Vec4Array", {}},
-        {"osg::Vec2dArray", {}},
-        {"osg::Vec3dArray", {}},
-        {"osg::Vec4dArray", {}},
-    };
+    static const std::unordered_map<std::string, std::vector<Check>> table = [] {
+        std::unordered_map<std::string, std::vector<Check>> rows = {
+            // Nodes
+            {"osg::Node", {checkNodeParts}},
+            {"osg::Group", {checkNodeParts}},
+            {"osg::Geode", {checkNodeParts}},
+            {"osg::Billboard", {checkNodeParts, checkBillboard}},
+            {"osg::LOD", {checkNodeParts, checkLod}},
+            {"osg::PagedLOD", {checkNodeParts, checkPagedLod}},
+            {"osg::ProxyNode", {checkNodeParts}},
+            {"osg::Switch", {checkNodeParts, checkSwitch}},
+            {"osg::Sequence", {checkNodeParts}},
+            {"osg::MatrixTransform", {checkNodeParts}},
+            {"osg::PositionAttitudeTransform", {checkNodeParts}},
+            {"osg::AutoTransform", {checkNodeParts}},
+            {"osg::CoordinateSystemNode", {checkNodeParts}},
+            {"osg::LightSource", {checkNodeParts}},
+            {"osg::ClipNode", {checkNodeParts}},
+            {"osg::OccluderNode", {checkNodeParts}},
+            {"osg::TexGenNode", {checkNodeParts}},
+            {"osg::CameraView", {checkNodeParts}},
+            {"osgSim::MultiSwitch", {checkNodeParts, checkMultiSwitch}},
+            {"osgSim::DOFTransform", {checkNodeParts}},
+            {"osgSim::LightPointNode", {checkNodeParts}},
+            {"osgSim::VisibilityGroup", {checkNodeParts}},
+            {"osgSim::Impostor", {checkNodeParts, checkLod}},
+            // Drawables
+            {"osg::Geometry", {checkNodeParts, checkGeometry}},
+            {"osg::ShapeDrawable", {checkNodeParts, checkShape}},
+            {"osgText::Text", {checkNodeParts}},
+            {"osgText::Text3D", {checkNodeParts}},
+            {"osgText::FadeText", {checkNodeParts}},
+            // The program's own objects under the model root
+            {"::PRCanvas", {checkNodeParts}},
+            {"::PRLabel", {checkNodeParts}},
+            {"::PRWidget", {checkNodeParts}},
+            {"::ModelInformation", {checkNodeParts}},
+            {"::EResourcesList", {checkNodeParts}},
+            {"::EResourcesNode", {checkNodeParts}},
+            {"::Narrative", {checkNodeParts}},
+            {"::NarrativeNode", {checkNodeParts}},
+            {"::NarrativeTransition", {checkNodeParts}},
+            {"::NarrativeReference", {checkNodeParts}},
+            {"osgNewWidget::Widget", {checkNodeParts}},
+            {"osgNewWidget::Canvas", {checkNodeParts}},
+            {"osgNewWidget::Label", {checkNodeParts}},
+            // Callbacks
+            {"osg::AnimationPathCallback", {}},
+            // Shapes
+            {"osg::Box", {}},
+            {"osg::Sphere", {}},
+            {"osg::Cone", {}},
+            {"osg::Cylinder", {}},
+            {"osg::Capsule", {}},
+            // State
+            {"osg::StateSet", {checkStateSet}},
+            {"osg::Texture1D", {checkTexture}},
+            {"osg::Texture2D", {checkTexture}},
+            {"osg::Texture3D", {checkTexture}},
+            {"osg::TextureRectangle", {checkTexture}},
+            {"osg::TextureCubeMap", {checkTexture}},
+            {"osg::Texture2DArray", {checkTexture}},
+            {"osg::Image", {checkImage}},
+            {"osg::BlendFunc", {checkBlendFunc}},
+            {"osg::Depth", {checkDepth}},
+            {"osg::AlphaFunc", {checkAlphaFunc}},
+            {"osg::CullFace", {checkCullFace}},
+            {"osg::PolygonMode", {checkPolygonMode}},
+            {"osg::TexEnv", {checkTexEnv}},
+            {"osg::Material", {}},
+            {"osg::TexEnvCombine", {}},
+            {"osg::TexGen", {}},
+            {"osg::TexMat", {}},
+            {"osg::BlendColor", {}},
+            {"osg::BlendEquation", {}},
+            {"osg::FrontFace", {}},
+            {"osg::PolygonOffset", {}},
+            {"osg::LineWidth", {}},
+            {"osg::LineStipple", {}},
+            {"osg::Point", {}},
+            {"osg::PointSprite", {}},
+            {"osg::ShadeModel", {}},
+            {"osg::LightModel", {}},
+            {"osg::Light", {}},
+            {"osg::Fog", {}},
+            {"osg::ColorMask", {}},
+            {"osg::ClipPlane", {}},
+            {"osg::Program", {}},
+            {"osg::Shader", {}},
+            {"osg::Uniform", {}},
+            // Primitive sets (their contents are checked with their mesh)
+            {"osg::DrawArrays", {}},
+            {"osg::DrawArrayLengths", {}},
+            {"osg::MultiDrawArrays", {}},
+            {"osg::DrawElementsUByte", {}},
+            {"osg::DrawElementsUShort", {}},
+            {"osg::DrawElementsUInt", {}},
+            // Arrays (their lengths are checked with their mesh)
+            {"osg::ByteArray", {}},
+            {"osg::ShortArray", {}},
+            {"osg::IntArray", {}},
+            {"osg::UByteArray", {}},
+            {"osg::UShortArray", {}},
+            {"osg::UIntArray", {}},
+            {"osg::FloatArray", {}},
+            {"osg::DoubleArray", {}},
+            {"osg::Vec2bArray", {}},
+            {"osg::Vec3bArray", {}},
+            {"osg::Vec4bArray", {}},
+            {"osg::Vec2ubArray", {}},
+            {"osg::Vec3ubArray", {}},
+            {"osg::Vec4ubArray", {}},
+            {"osg::Vec2sArray", {}},
+            {"osg::Vec3sArray", {}},
+            {"osg::Vec4sArray", {}},
+            {"osg::Vec2usArray", {}},
+            {"osg::Vec3usArray", {}},
+            {"osg::Vec4usArray", {}},
+            {"osg::Vec2iArray", {}},
+            {"osg::Vec3iArray", {}},
+            {"osg::Vec4iArray", {}},
+            {"osg::Vec2uiArray", {}},
+            {"osg::Vec3uiArray", {}},
+            {"osg::Vec4uiArray", {}},
+            {"osg::Vec2Array", {}},
+            {"osg::Vec3Array", {}},
+            {"osg::Vec4Array", {}},
+            {"osg::Vec2dArray", {}},
+            {"osg::Vec3dArray", {}},
+            {"osg::Vec4dArray", {}},
+        };
+        for (const auto& row : nodeKitRows()) rows.insert(row);
+        return rows;
+    }();
     return table;
 }
 
-std::string SceneWalk::checkClass(osg::Object& object)
+}
+
+std::string scenecheck::SceneWalk::checkClass(osg::Object& object)
 {
     const std::string name = std::string(object.libraryName()) + "::" + object.className();
     const auto& table = classTable();
@@ -688,13 +688,13 @@ std::string SceneWalk::checkClass(osg::Object& object)
     return std::string();
 }
 
-std::string SceneWalk::visit(osg::Object* object)
+std::string scenecheck::SceneWalk::visit(osg::Object* object)
 {
     if (!object || !_seen.insert(object).second) return std::string();
     return checkClass(*object);
 }
 
-std::string SceneWalk::run(osg::Node& root)
+std::string scenecheck::SceneWalk::run(osg::Node& root)
 {
     // Depth first without recursion (a damaged file may nest deeply): a node met again while it is
     // still on the path is its own ancestor; a node already finished is a shared subtree, not a cycle.
@@ -732,6 +732,8 @@ std::string SceneWalk::run(osg::Node& root)
         state[child] = ON_PATH;
         path.emplace_back(child, 0u);
     }
+    problem = checkNodeKitLinks(*this);
+    if (!problem.empty()) return problem;
 
     if (!_dropped.empty())
     {
@@ -751,7 +753,6 @@ std::string SceneWalk::run(osg::Node& root)
     if (!empty && (!finite(osg::Vec3d(bound.center())) || !std::isfinite(bound.radius())))
         return "the model's size is not a finite number";
     return std::string();
-}
 }
 
 std::string BoundedSceneValidator::checkAndDropNonFinite(osg::Node& root)

@@ -11,6 +11,7 @@
 #include <osg/Group>
 #include <osg/PagedLOD>
 #include <osg/Uniform>
+#include <osgAnimation/RigGeometry>
 #include <osgDB/InputStream>
 #include <osgDB/OutputStream>
 #include <osgDB/ObjectWrapper>
@@ -417,6 +418,47 @@ private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
 };
 
+/** osgAnimation::RigGeometry's vertex influences: for each bone the library reserves the number of
+    influences the file gives (8 bytes each) before it reads one. Read here as the library does, with
+    each number checked against the bytes that remain first. */
+bool hasInfluences(const osgAnimation::RigGeometry& geometry)
+{
+    return geometry.getInfluenceMap() && !geometry.getInfluenceMap()->empty();
+}
+
+bool readInfluences(osgDB::InputStream& is, osgAnimation::RigGeometry& geometry)
+{
+    BoundedInputIterator* it = BoundedInputIterator::activeFor(is);
+    osg::ref_ptr<osgAnimation::VertexInfluenceMap> map = new osgAnimation::VertexInfluenceMap;
+    const unsigned int size = is.readSize();
+    is >> is.BEGIN_BRACKET;
+    for (unsigned int i = 0; i < size && !is.getException(); ++i)
+    {
+        std::string bone;
+        is >> is.PROPERTY("VertexInfluence");
+        is.readWrappedString(bone);
+        const unsigned int count = is.readSize();
+        if (it && static_cast<unsigned long long>(count) * 8u > it->remaining())
+            throw BoundedReadError("a skinned mesh has more vertex influences than the rest of the stream holds");
+        is >> is.BEGIN_BRACKET;
+        osgAnimation::VertexInfluence influence;
+        influence.setName(bone);
+        influence.reserve(count);
+        for (unsigned int j = 0; j < count && !is.getException(); ++j)
+        {
+            int index = 0;
+            float weight = 0.f;
+            is >> index >> weight;
+            influence.push_back(osgAnimation::VertexIndexWeight(static_cast<unsigned int>(index), weight));
+        }
+        (*map)[bone] = influence;
+        is >> is.END_BRACKET;
+    }
+    is >> is.END_BRACKET;
+    if (!map->empty()) geometry.setInfluenceMap(map.get());
+    return true;
+}
+
 /** One of the library's user serializers with a reader of ours in its place (a group's children,
     a uniform's elements); writing is left to the library's serializer. */
 template <class C> class CheckedUserSerializer : public osgDB::UserSerializer<C>
@@ -444,6 +486,7 @@ bool isOurs(BaseSerializer* s)
            dynamic_cast<CheckedUserSerializer<osg::Group>*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osg::PagedLOD>*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osg::Uniform>*>(s) != nullptr ||
+           dynamic_cast<CheckedUserSerializer<osgAnimation::RigGeometry>*>(s) != nullptr ||
            dynamic_cast<UniformElementCountSerializer*>(s) != nullptr;
 }
 
@@ -481,6 +524,15 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
         {
             osg::ref_ptr<BaseSerializer> replacement =
                 new CheckedUserSerializer<osg::Uniform>(*serializers[i], &hasElements, &readElements);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (name == "osgAnimation::RigGeometry" && types[i] == BaseSerializer::RW_USER &&
+            serializers[i]->getName() == "InfluenceMap")
+        {
+            osg::ref_ptr<BaseSerializer> replacement =
+                new CheckedUserSerializer<osgAnimation::RigGeometry>(*serializers[i], &hasInfluences, &readInfluences);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;

@@ -10,7 +10,9 @@
     - osg::Geometry's primitive-set list leaves out the null entries of a damaged list, which the
       library hands to Geometry::setPrimitiveSetList, where they crash;
     - osg::Uniform's number of elements is checked against the bytes that remain before the library
-      makes the data array for it, and its elements must be an array of numbers.
+      makes the data array for it, and its elements must be an array of numbers;
+    - osgAnimation::RigGeometry's vertex influences are checked against the bytes that remain before
+      the library reserves them.
     The checks apply only while a BoundedInputIterator reads; for every other reader (the library's own
     binary and text readers use the same wrappers) the replacements behave as the originals, apart from
     the null primitive sets, which are left out there too. */

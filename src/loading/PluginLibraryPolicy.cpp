@@ -111,6 +111,18 @@ bool PluginLibraryPolicy::allowsLibraryPath(const std::string& path)
     return allowsPluginName(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
 }
 
+bool PluginLibraryPolicy::isNodeKitName(const std::string& name)
+{
+    const std::string file = name.compare(0, 2, "./") == 0 ? name.substr(2) : name;
+    const std::string prefix = "lib", suffix = ".so";
+    if (file.find('/') != std::string::npos || file.size() <= prefix.size() + suffix.size() ||
+        file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return contains(wrapperDomains(),
+                    lowerCase(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size())));
+}
+
 void PluginLibraryPolicy::restrictRegistry()
 {
     osgDB::FilePathList paths;

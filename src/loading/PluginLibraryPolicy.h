@@ -27,6 +27,10 @@ public:
     /** Whether the shared library at this path may be loaded: an absolute, plain path into the
         plug-in folder naming an allowed plug-in. */
     static bool allowsLibraryPath(const std::string& path);
+    /** Whether a library name is the node kit of an allowed domain ("libosgAnimation.so", also as
+        "./libosgAnimation.so"), which the library's readers try to load by that bare name before the
+        domain's wrapper plug-in; the kit itself comes in with the plug-in, from the system's folders. */
+    static bool isNodeKitName(const std::string& name);
 
     /** Makes the plug-in folder the only place the library's registry looks for libraries. */
     static void restrictRegistry();

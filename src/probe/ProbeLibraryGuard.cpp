@@ -9,7 +9,10 @@
 //   library of an allowed domain, from the plug-in folder, when a class of that domain is first
 //   asked for (so a probe loads only the domains its file uses), and puts the checked serializers
 //   in the new wrappers before it hands one out;
-// - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder.
+// - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder; the
+//   bare name of an allowed domain's node kit, which the ".osg" reader tries before the domain's
+//   wrapper plug-in (and would look for in the working directory), is answered "not there", so that
+//   the reader goes on to the plug-in, which brings the kit with it.
 // A file that asks for anything else ends the probe at once with status 13: nothing of it runs,
 // and the program does not read it.
 
@@ -47,6 +50,7 @@ extern "C" void* dlopen(const char* file, int mode)
 {
     using Open = void* (*)(const char*, int);
     static const Open next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "dlopen"));
+    if (file && PluginLibraryPolicy::isNodeKitName(file)) return nullptr;
     if (file && !PluginLibraryPolicy::allowsLibraryPath(file)) refuse("library", file);
     return next ? next(file, mode) : nullptr;
 }

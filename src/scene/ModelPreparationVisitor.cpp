@@ -6,6 +6,7 @@
 #include <osg/KdTree>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -29,6 +30,10 @@ void ModelPreparationVisitor::apply(osg::Drawable& drawable)
 
     // The library's builder would replace any shape; a shape that came with the model is data.
     if (!_buildKdTrees || geometry->getShape()) return;
+    // A skinned or morphing mesh gets new vertices every frame: a tree of the first ones would answer
+    // intersections with a pose the mesh has left, and without one they are tested against the mesh
+    // as it is drawn.
+    if (std::strcmp(geometry->libraryName(), "osgAnimation") == 0) return;
     osg::KdTree::BuildOptions options;
     // Sixteen triangles per leaf instead of the library's four: measured on an 8-million-triangle
     // mesh the trees take 48 instead of 78 bytes per triangle (363 MB instead of 592 MB), while a

@@ -7,7 +7,7 @@
     buffer objects instead of display lists (several times faster on big meshes) and gets a
     KdTree, so that the line intersections of collision, ground following and picking cost
     microseconds instead of milliseconds on detailed models. A geometry that already has a
-    shape keeps it. */
+    shape keeps it; a skinned or morphing mesh, whose vertices change every frame, gets no tree. */
 class ModelPreparationVisitor : public osg::NodeVisitor
 {
 public:
