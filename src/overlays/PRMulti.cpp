@@ -109,6 +109,7 @@ void PRMulti::clear()
     if (!_strip) return;
     osg::Group* group = _strip->getGroup();
     group->removeChildren(0, group->getNumChildren());
+    _spacersInUse = 0;
 }
 
 void PRMulti::addToLastItem(Widget* badge)
@@ -120,12 +121,17 @@ void PRMulti::addToLastItem(Widget* badge)
     _strip->addWidget(badge);
     badge->setZOffset(last->getZOffset() + 1);
 
-    osg::ref_ptr<PRLabel> spacer = new PRLabel("", osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
+    if (_spacersInUse == _spacers.size())
+    {
+        osg::ref_ptr<PRLabel> made = new PRLabel("", osgNewWidget::WIDGET_BACKGROUND | osgNewWidget::WIDGET_BORDER);
+        made->setBgColor(osg::Vec4f(1.0f, 1.0f, 1.0f, 0.0f));
+        made->setBorderColor(osg::Vec4f(1.0f, 1.0f, 1.0f, 0.0f));
+        _spacers.push_back(made);
+    }
+    PRLabel* spacer = _spacers[_spacersInUse++].get();
     spacer->setSize(last->getSize());
     spacer->setPosition(last->getPosition());
-    spacer->setBgColor(osg::Vec4f(1.0f, 1.0f, 1.0f, 0.0f));
-    spacer->setBorderColor(osg::Vec4f(1.0f, 1.0f, 1.0f, 0.0f));
-    _strip->addWidget(spacer.get());
+    _strip->addWidget(spacer);
 }
 
 void PRMulti::handleEvent(Widget* widget, const osgNewWidget::WidgetEvent& event)

@@ -6,6 +6,9 @@
 
 #include <osg/ref_ptr>
 
+#include <cstddef>
+#include <vector>
+
 /**
  * A horizontal strip of items between a "<" and a ">" arrow that scroll it.
  *
@@ -29,7 +32,8 @@ public:
     /** Removes every item at once; the scroll offset stays (callers restore the one they want). */
     void clear();
     /** Places `badge` on the last item (relative to it, one depth step in front) and appends an
-        invisible spacer of the item's size, so the next item continues after the badged one. */
+        invisible spacer of the item's size, so the next item continues after the badged one. The
+        spacers are made once and serve again after each `clear`. */
     void addToLastItem(osgNewWidget::Widget* badge);
 
     /** Scrolls on a press of either arrow. */
@@ -59,6 +63,10 @@ private:
     osg::ref_ptr<PRCanvas> _strip;
     osg::ref_ptr<PRLabel> _leftArrow;
     osg::ref_ptr<PRLabel> _rightArrow;
+    /** Spacers made so far; the first `_spacersInUse` stand in the strip. A strip redrawn on every
+        pointer move would otherwise make and drop a label for each badge each time. */
+    std::vector<osg::ref_ptr<PRLabel>> _spacers;
+    std::size_t _spacersInUse = 0;
     float _spacing = 10.0f;
     float _scrollStep = 42.0f;
 };

@@ -1,39 +1,33 @@
 #include "resources/EResourcesCategoryList.h"
 
-#include "resources/EResourcesLabelStock.h"
 #include "resources/EResourcesViews.h"
 
-using eresourcesviews::labelText;
+using eresourcesviews::buildGroups;
 using eresourcesviews::makeButton;
+
+namespace
+{
+/** A group button shows its category's colour, faint. */
+osg::Vec4f buttonColour(const erCategory& category)
+{
+    return osg::Vec4f(category.red / 255.0f, category.green / 255.0f, category.blue / 255.0f, 0.3f);
+}
+} // namespace
 
 void EResourcesCategoryList::build(const EResourcesList* source)
 {
-    // A group list rebuilt takes its labels again: each resource keeps its item.
-    EResourcesLabelStock stock;
-    for (const osg::ref_ptr<EResourcesList>& list : lists) stock.keep(list.get());
     categories.clear();
     buttons.clear();
-    lists.clear();
-    if (!source) return;
-    for (std::size_t i = 0; i < source->resources.size(); ++i)
-    {
-        EResourcesNode* resource = source->resources[i].get();
-        osg::ref_ptr<PRLabel> item = stock.take(resource, labelText(*source, i));
-        const int group = indexOf(resource->getCategory());
-        if (group >= 0)
-        {
-            lists[group]->push(resource, item.get());
-            continue;
-        }
-        const erCategory& category = resource->getCategory();
-        osg::ref_ptr<PRLabel> button = makeButton(category.name);
-        button->setBgColor(osg::Vec4f(category.red / 255.0f, category.green / 255.0f, category.blue / 255.0f, 0.3f));
-        osg::ref_ptr<EResourcesList> list = new EResourcesList;
-        list->push(resource, item.get());
-        categories.push_back(category);
-        buttons.push_back(button);
-        lists.push_back(list);
-    }
+    buildGroups(
+        source, lists, [this](const EResourcesNode& resource) { return indexOf(resource.getCategory()); },
+        [this](const EResourcesNode& resource) {
+            const erCategory& category = resource.getCategory();
+            osg::ref_ptr<PRLabel> button = makeButton(category.name);
+            button->setBgColor(buttonColour(category));
+            categories.push_back(category);
+            buttons.push_back(button);
+            return categories.size() - 1;
+        });
 }
 
 int EResourcesCategoryList::indexOf(const erCategory& category) const
@@ -52,8 +46,7 @@ void EResourcesCategoryList::setCurrentCategory(const erCategory& category)
 {
     if (!isGroup(selectedGroup)) return;
     categories[selectedGroup] = category;
-    buttons[selectedGroup]->setBgColor(
-        osg::Vec4f(category.red / 255.0f, category.green / 255.0f, category.blue / 255.0f, 0.3f));
+    buttons[selectedGroup]->setBgColor(buttonColour(category));
     for (const osg::ref_ptr<EResourcesNode>& resource : lists[selectedGroup]->resources)
         resource->setCategory(category);
 }

@@ -114,12 +114,14 @@ void EResourcesListEditor::init()
     toggleLeft = makeLabel("v", ui, this);
     localStrip = new PRMulti(osg::Vec2f((W - 240) * 0.6f, e - 60));
     localStrip->setEventHandler(this);
+    localStrip->getStrip()->setEventHandler(this);
     barCanvas->addWidget(localStrip.get());
     localTitle = makeLabel("Local Resources (spatially aware) :", barCanvas.get(), this);
     localTitle->setBorderColor(osg::Vec4f(1, 1, 1, 0));
     localTitle->setBgColor(osg::Vec4f(1, 1, 1, 0));
     globalStrip = new PRMulti(osg::Vec2f((W - 240) * 0.4f, e - 60));
     globalStrip->setEventHandler(this);
+    globalStrip->getStrip()->setEventHandler(this);
     barCanvas->addWidget(globalStrip.get());
     globalTitle = makeLabel("Global Resources :", barCanvas.get(), this);
     globalTitle->setBorderColor(osg::Vec4f(1, 1, 1, 0));
@@ -136,6 +138,7 @@ void EResourcesListEditor::init()
     toggleRight = makeLabel("v", ui, this);
     viewStrip = new PRMulti(osg::Vec2f(W - 240, e - 55));
     viewStrip->setEventHandler(this);
+    viewStrip->getStrip()->setEventHandler(this);
     barCanvas->addWidget(viewStrip.get());
     backButton = makeLabel("< Back", barCanvas.get(), this);
     addButton2 = makeLabel("+", barCanvas.get(), this);
@@ -677,14 +680,34 @@ void EResourcesListEditor::showTooltip(Widget* widget)
         {globalViewButton.get(), "All global embedded resources"},
         {localViewButton.get(), "All local embedded resources"},
         {ratioHandle.get(), "Press to change the relative ratio of left and right bar size"},
-        {localStrip.get(), "To edit/remove an embedded resource, left click on it"},
-        {globalStrip.get(), "To edit/remove an embedded resource, left click on it"},
-        {viewStrip.get(), "To edit/remove an embedded resource, left click on it"},
     };
     for (const auto& entry : texts)
     {
         if (entry.widget != widget) continue;
         showMessage(entry.text);
+        return;
+    }
+    // A strip between its items: its inner strip covers all the room between the arrows.
+    const auto isStrip = [widget](PRMulti* strip) { return widget == strip || widget == strip->getStrip(); };
+    if (isStrip(localStrip.get()) || isStrip(globalStrip.get()) || isStrip(viewStrip.get()))
+    {
+        showMessage("To edit/remove an embedded resource, left click on it");
+        // The pointer left the items: the one it was over is drawn at its plain size again.
+        if (isStrip(viewStrip.get()))
+        {
+            const auto leave = [](auto& view) {
+                if (!view.expanded)
+                    view.hoveredGroup = -1;
+                else if (view.isGroup(view.hoveredGroup))
+                    view.lists[view.hoveredGroup]->hoverIndex = -1;
+            };
+            if (viewKind == BY_TITLE) leave(titleList);
+            if (viewKind == BY_CATEGORY) leave(categoryList);
+            if (viewKind == BY_TYPE) leave(typeList);
+            buildViewStrip();
+        }
+        else
+            activationPass();
         return;
     }
 
@@ -960,22 +983,14 @@ void EResourcesListEditor::setUpItem(PRLabel* label, const EResourcesNode& resou
 void EResourcesListEditor::addItem(PRMulti* strip, PRLabel* label, const EResourcesNode& resource, bool hovered)
 {
     strip->addWidget(label);
-    if (resource.getReposition() == 0) _pendingBadges.push_back({label, hovered});
-}
-
-void EResourcesListEditor::addBadges(PRMulti* strip)
-{
-    // On the items' top-left corners, after every item is placed: the strip lays each item out after
-    // the last widget it holds, so badges go in last (and the same badge serves every redraw).
-    for (const PendingBadge& pending : _pendingBadges)
-    {
-        osg::ref_ptr<PRLabel>& badge = _badges[pending.label];
-        if (!badge.valid()) badge = makeBadge();
-        badge->setPosition(pending.label->getPosition() + (pending.hovered ? osg::Vec2f(-3, 82) : osg::Vec2f(-3, 68)));
-        strip->getStrip()->addWidget(badge.get());
-        badge->setZOffset(pending.label->getZOffset() + 1);
-    }
-    _pendingBadges.clear();
+    if (resource.getReposition() != 0) return;
+    // On the item's top-left corner. The strip puts a spacer of the item's size after the badge, so
+    // that the next item, and the ">" arrow's end, follow the item and not its badge. The same
+    // badge serves every redraw.
+    osg::ref_ptr<PRLabel>& badge = _badges[label];
+    if (!badge.valid()) badge = makeBadge();
+    badge->setPosition(hovered ? osg::Vec2f(-3, 82) : osg::Vec2f(-3, 68));
+    strip->addToLastItem(badge.get());
 }
 
 void EResourcesListEditor::drawStrip(PRMulti* strip, EResourcesList* list, bool local, std::vector<const void*>& drawn,
@@ -990,8 +1005,12 @@ void EResourcesListEditor::drawStrip(PRMulti* strip, EResourcesList* list, bool 
         if (!visible[i]) continue;
         const int index = static_cast<int>(i);
         const EResourcesNode& resource = *list->resources[i];
-        const std::uintptr_t look = (list->hoverIndex == index ? 1u : 0u) | (list->selectedIndex == index ? 2u : 0u) |
-                                    (resource.getReposition() == 0 ? 4u : 0u);
+        // The colour too: a category's colour changes under the items when it is edited.
+        const erCategory& colour = resource.getCategory();
+        const std::uintptr_t look =
+            (list->hoverIndex == index ? 1u : 0u) | (list->selectedIndex == index ? 2u : 0u) |
+            (resource.getReposition() == 0 ? 4u : 0u) | (static_cast<std::uintptr_t>(colour.red) << 8) |
+            (static_cast<std::uintptr_t>(colour.green) << 16) | (static_cast<std::uintptr_t>(colour.blue) << 24);
         now.push_back(list->labels[i].get());
         now.push_back(reinterpret_cast<const void*>(look));
     }
@@ -1008,7 +1027,6 @@ void EResourcesListEditor::drawStrip(PRMulti* strip, EResourcesList* list, bool 
                   resource.getCategory());
         addItem(strip, list->labels[i].get(), resource, hovered);
     }
-    addBadges(strip);
     strip->getStrip()->setScrollOffset(scroll);
     drawn.swap(now);
 }
@@ -1092,7 +1110,6 @@ void EResourcesListEditor::drawResourceItems(EResourcesList* list, const erCateg
                   groupColour ? *groupColour : resource.getCategory());
         addItem(viewStrip.get(), list->labels[k].get(), resource, hovered);
     }
-    addBadges(viewStrip.get());
 }
 
 void EResourcesListEditor::buildViewStrip()

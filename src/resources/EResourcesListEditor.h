@@ -223,7 +223,6 @@ private:
     void setUpItem(PRLabel* label, const EResourcesNode& resource, bool hovered, bool selected, float plainAlpha,
                    const erCategory& colour);
     void addItem(PRMulti* strip, PRLabel* label, const EResourcesNode& resource, bool hovered);
-    void addBadges(PRMulti* strip);
     void drawResourceItems(EResourcesList* list, const erCategory* groupColour);
     osg::Vec3f viewerPosition() const;
     bool isViewGroupButton(osgNewWidget::Widget* widget, int view) const;
@@ -250,12 +249,6 @@ private:
     };
     std::map<const PRLabel*, ItemLook> _looks;
     std::map<const PRLabel*, osg::ref_ptr<PRLabel>> _badges;
-    struct PendingBadge
-    {
-        PRLabel* label;
-        bool hovered;
-    };
-    std::vector<PendingBadge> _pendingBadges;
     std::function<osg::Vec3f()> _viewerPosition;
     std::function<void(float)> _brandingSlide;
     std::function<bool(int&)> _askRatio;

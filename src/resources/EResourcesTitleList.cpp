@@ -1,9 +1,8 @@
 #include "resources/EResourcesTitleList.h"
 
-#include "resources/EResourcesLabelStock.h"
 #include "resources/EResourcesViews.h"
 
-using eresourcesviews::labelText;
+using eresourcesviews::buildGroups;
 using eresourcesviews::makeButton;
 
 std::string EResourcesTitleList::groupKey(const std::string& name)
@@ -49,30 +48,17 @@ int EResourcesTitleList::insertPosition(const std::string& name) const
 
 void EResourcesTitleList::build(const EResourcesList* source)
 {
-    // A group list rebuilt takes its labels again: each resource keeps its item.
-    EResourcesLabelStock stock;
-    for (const osg::ref_ptr<EResourcesList>& list : lists) stock.keep(list.get());
     letters.clear();
     buttons.clear();
-    lists.clear();
-    if (!source) return;
-    for (std::size_t i = 0; i < source->resources.size(); ++i)
-    {
-        EResourcesNode* resource = source->resources[i].get();
-        osg::ref_ptr<PRLabel> item = stock.take(resource, labelText(*source, i));
-        const std::string& name = resource->getResourceName();
-        const int group = indexOf(name);
-        if (group >= 0)
-        {
-            lists[group]->push(resource, item.get());
-            continue;
-        }
-        osg::ref_ptr<EResourcesList> list = new EResourcesList;
-        list->push(resource, item.get());
-        const int at = insertPosition(name);
-        const std::size_t place = at < 0 ? letters.size() : static_cast<std::size_t>(at);
-        letters.insert(letters.begin() + place, groupKey(name));
-        buttons.insert(buttons.begin() + place, makeButton(groupKey(name)));
-        lists.insert(lists.begin() + place, list);
-    }
+    // The letters stay in order: a new one goes before the first that is not below it.
+    buildGroups(
+        source, lists, [this](const EResourcesNode& resource) { return indexOf(resource.getResourceName()); },
+        [this](const EResourcesNode& resource) {
+            const std::string& name = resource.getResourceName();
+            const int at = insertPosition(name);
+            const std::size_t place = at < 0 ? letters.size() : static_cast<std::size_t>(at);
+            letters.insert(letters.begin() + place, groupKey(name));
+            buttons.insert(buttons.begin() + place, makeButton(groupKey(name)));
+            return place;
+        });
 }

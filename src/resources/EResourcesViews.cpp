@@ -1,5 +1,9 @@
 #include "resources/EResourcesViews.h"
 
+#include "resources/EResourcesLabelStock.h"
+
+#include <algorithm>
+
 namespace eresourcesviews
 {
 osg::ref_ptr<PRLabel> makeLabel(const std::string& text)
@@ -18,5 +22,31 @@ osg::ref_ptr<PRLabel> makeButton(const std::string& text)
 std::string labelText(const EResourcesList& source, std::size_t i)
 {
     return i < source.labels.size() && source.labels[i].valid() ? source.labels[i]->getText() : std::string();
+}
+
+void buildGroups(const EResourcesList* source, std::vector<osg::ref_ptr<EResourcesList>>& lists,
+                 const std::function<int(const EResourcesNode&)>& find,
+                 const std::function<std::size_t(const EResourcesNode&)>& make)
+{
+    // A group list rebuilt takes its labels again: each resource keeps its item.
+    EResourcesLabelStock stock;
+    for (const osg::ref_ptr<EResourcesList>& list : lists) stock.keep(list.get());
+    lists.clear();
+    if (!source) return;
+    for (std::size_t i = 0; i < source->resources.size(); ++i)
+    {
+        EResourcesNode* resource = source->resources[i].get();
+        osg::ref_ptr<PRLabel> item = stock.take(resource, labelText(*source, i));
+        const int group = find(*resource);
+        if (group >= 0)
+        {
+            lists[group]->push(resource, item.get());
+            continue;
+        }
+        osg::ref_ptr<EResourcesList> list = new EResourcesList;
+        list->push(resource, item.get());
+        const std::size_t place = make(*resource);
+        lists.insert(lists.begin() + static_cast<std::ptrdiff_t>(std::min(place, lists.size())), list);
+    }
 }
 } // namespace eresourcesviews

@@ -8,11 +8,13 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -35,6 +37,35 @@ std::string extensionOf(const std::string& path)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? std::string() : lowerCase(name.substr(dot + 1));
+}
+
+bool startsWith(const std::string& text, const char* prefix, std::size_t at = 0)
+{
+    const std::string wanted(prefix);
+    return text.size() >= at + wanted.size() && text.compare(at, wanted.size(), wanted) == 0;
+}
+
+// The first bytes of a regular file, at most `count`; false when it cannot be read. Opened without
+// blocking and checked again once open: a name swapped for a pipe after the check is never waited on.
+bool readHead(const std::string& path, std::size_t count, std::string& head)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    head.assign(count, '\0');
+    std::size_t got = 0;
+    while (ok && got < count)
+    {
+        const ssize_t n = ::read(fd, &head[got], count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return ok;
 }
 
 osg::ref_ptr<ResourceOpener>& installed()
@@ -76,6 +107,45 @@ bool ResourceOpener::isAllowedLink(const std::string& link)
         const unsigned char u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7f;
     });
+}
+
+std::string ResourceOpener::linkToOpen(const std::string& link)
+{
+    if (link.empty()) return std::string();
+    // A colon before the path, query or fragment ends a scheme, whatever it looks like ("C:\...",
+    // "javascript:", "-http:"): only the allowed ones open. Without one the text is a web address.
+    const std::size_t colon = link.find(':');
+    const bool named = colon != std::string::npos && colon < link.find_first_of("/?#");
+    const std::string target = named ? link : "http://" + link;
+    return isAllowedLink(target) ? target : std::string();
+}
+
+bool ResourceOpener::hasCodeContent(const std::string& head)
+{
+    // A byte-order mark does not stop the desktop from typing the rest as a script.
+    const std::size_t at = startsWith(head, "\xEF\xBB\xBF") ? 3 : 0;
+    // Scripts that the kernel or a handler runs, and the Perl and Python opening for systems
+    // without "#!"; ELF (Unix programs and libraries, AppImages); DOS and Windows programs; Mach-O,
+    // universal Mach-O programs and Java classes; old desktop entries.
+    static const char* const openings[] = {"#!",
+                                           "eval \"exec ",
+                                           "\177ELF",
+                                           "MZ",
+                                           "\xFE\xED\xFA\xCE",
+                                           "\xFE\xED\xFA\xCF",
+                                           "\xCE\xFA\xED\xFE",
+                                           "\xCF\xFA\xED\xFE",
+                                           "\xCA\xFE\xBA\xBE",
+                                           "# Config File",
+                                           "# KDE Config File"};
+    for (const char* opening : openings)
+        if (startsWith(head, opening, at)) return true;
+    // A launcher may open with comments and blank lines before its group.
+    if (head.find("Desktop Entry]") != std::string::npos || head.find("[Desktop Action") != std::string::npos)
+        return true;
+    // A Java archive is a zip whose first entry is its manifest folder; a launch file is XML.
+    if (startsWith(head, "PK\x03\x04") && startsWith(head, "META-INF/", 30)) return true;
+    return head.find("<jnlp") != std::string::npos;
 }
 
 bool ResourceOpener::hasCodeExtension(const std::string& path)
@@ -130,6 +200,10 @@ std::string ResourceOpener::allowedFile(const std::string& path)
     if (!S_ISREG(info.st_mode)) return std::string();
     if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return std::string();
     if (hasCodeExtension(absolute)) return std::string();
+    // By content too, whatever the name: a file without an extension is typed by its first bytes,
+    // and one that cannot be read cannot be checked.
+    std::string head;
+    if (!readHead(absolute, kHeadBytes, head) || hasCodeContent(head)) return std::string();
     return absolute;
 }
 
@@ -143,12 +217,13 @@ void ResourceOpener::stripRundll32Quote(std::string& command)
 
 bool ResourceOpener::openLink(const std::string& link)
 {
-    if (!isAllowedLink(link))
+    const std::string target = linkToOpen(link);
+    if (target.empty())
     {
         message(kCannotOpenLink);
         return false;
     }
-    launch(link, true);
+    launch(target, true);
     return true;
 }
 

@@ -371,15 +371,17 @@ int SceneManager::initScene(int argc, char** argv)
     });
 
     resourcesManager->init();
+    // The bar may outlive this controller (the view holds it): it moves whichever branding there is.
     if (EResourcesListEditor* resourceBar = resourcesManager->getEditor())
-        resourceBar->setBrandingSlide([this](float distance) {
-            if (!brandingManager) return;
-            distance > 0.f ? brandingManager->slideBottomItemsUp(distance)
-                           : brandingManager->slideBottomItemsDown(-distance);
+        resourceBar->setBrandingSlide([](float distance) {
+            BrandingManager* branding = BrandingManager::instance;
+            if (!branding) return;
+            distance > 0.f ? branding->slideBottomItemsUp(distance) : branding->slideBottomItemsDown(-distance);
         });
-    // The information card keeps below the narrative list bar while it stands.
+    // The information card keeps below the narrative list bar while it stands. The card lives on
+    // after this controller: it asks whichever narrative manager there is, never this one's.
     EResourcesInfoCard::instance()->setNarrativeBarQuery(
-        [this] { return narrativeManager && narrativeManager->isBarVisible(); });
+        [] { return NarrativeManager::instance && NarrativeManager::instance->isBarVisible(); });
     if (ProgramSettingsTarget* target =
             dynamic_cast<ProgramSettingsTarget*>(modelInformationManager->getSettingsTarget()))
         target->setResourceBarControl([this](bool shown) {

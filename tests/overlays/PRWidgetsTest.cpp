@@ -138,6 +138,12 @@ TEST_F(PRMultiTest, BadgeSitsOnTheLastItemAndTheNextItemFollowsIt)
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[2]->getBgColor().a(), 0.0f);
     EXPECT_EQ(items[2]->getBorderColor().a(), 0.0f);
+    // Drawn again, the strip takes the same spacer: a redraw makes no label.
+    multi->clear();
+    multi->addWidget(a.get());
+    multi->addToLastItem(badge.get());
+    ASSERT_EQ(multi->getStrip()->getWidgets().size(), 3u);
+    EXPECT_EQ(multi->getStrip()->getWidgets()[2], items[2]);
 
     // An empty strip has no item to badge.
     osg::ref_ptr<PRMulti> empty = new PRMulti(osg::Vec2f(600, 100));

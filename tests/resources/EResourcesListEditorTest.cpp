@@ -71,6 +71,18 @@ protected:
         return node.get();
     }
     void adopt() { editor->setMasterList(list.get(), false); }
+    /** A pointer event through the widget manager, which picks the widget under it: at the centre
+        of `widget`, or `along` pixels from its left edge. */
+    void pointerAt(osgGA::GUIEventAdapter::EventType type, const osgNewWidget::Widget* widget, float along = -1.0f)
+    {
+        const osg::Vec2f corner = widget->getParentOffset() + widget->getPosition();
+        const osg::Vec2f size = widget->getSize();
+        osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
+        event->setEventType(type);
+        event->setX(corner.x() + (along < 0.0f ? size.x() * 0.5f : along));
+        event->setY(corner.y() + size.y() * 0.5f);
+        osgNewWidget::WidgetManager::instance()->handle(*event, *view);
+    }
 
     osg::ref_ptr<osgViewer::View> view;
     osg::ref_ptr<ModalOpener> opener;
@@ -312,4 +324,112 @@ TEST_F(EResourcesListEditorTest, TheCardSizesItselfAndSitsBetweenTheBars)
     EXPECT_TRUE(card->isExpanded());
     EXPECT_EQ(card->moreButton->getText(), "LESS");
     EXPECT_GT(card->descriptionLabel->getSize().y(), 5 * 25.0f);
+}
+
+TEST_F(EResourcesListEditorTest, AStripThatHoldsABadgeScrollsToItsEnd)
+{
+    // A badged item first: the strips of page 1 and the "Global" view of page 2.
+    for (int i = 0; i < 12; ++i) addResource("global " + std::to_string(i), 0)->setReposition(i == 0 ? 0 : 1);
+    adopt();
+    const auto scrollToEnd = [&](PRMulti* strip, const EResourcesList& shown) {
+        SCOPED_TRACE(strip == editor->viewStrip.get() ? "view strip" : "global strip");
+        PRLabel* first = shown.labels.front().get();
+        PRLabel* second = shown.labels[1].get();
+        PRLabel* last = shown.labels.back().get();
+        ASSERT_TRUE(strip->getStrip()->hasWidget(last));
+        // The badged item takes the pointer (not its spacer); its badge sits on its top-left corner.
+        pointerAt(osgGA::GUIEventAdapter::MOVE, first);
+        EXPECT_EQ(first->getSize(), osg::Vec2f(95, 95));
+        const std::vector<osgNewWidget::Widget*> drawn = strip->getStrip()->getWidgets();
+        ASSERT_GE(drawn.size(), 3u);
+        EXPECT_EQ(drawn[0], first);
+        EXPECT_EQ(drawn[1]->getPosition(), first->getPosition() + osg::Vec2f(-3, 82));
+        for (int press = 0; press < 100; ++press)
+        {
+            const float before = strip->getStrip()->getScrollOffset().x();
+            pointerAt(osgGA::GUIEventAdapter::PUSH, strip->getRightArrow());
+            settle();
+            editor->activationPass(); // the frames between presses
+            if (strip->getStrip()->getScrollOffset().x() == before) break;
+        }
+        // The last item came into view whole, and the items follow each other after the badge.
+        const float right = last->getPosition().x() + last->getSize().x() + strip->getStrip()->getScrollOffset().x();
+        EXPECT_LE(right + strip->getSpacing(), strip->getStrip()->getSize().x());
+        EXPECT_GT(right + strip->getSpacing(), strip->getStrip()->getSize().x() - strip->getScrollStep());
+        EXPECT_EQ(second->getPosition().x(), first->getPosition().x() + first->getSize().x() + strip->getSpacing());
+    };
+    scrollToEnd(editor->globalStrip.get(), *editor->globalList);
+
+    press(editor->showAllButton.get());
+    settle();
+    press(editor->globalViewButton.get());
+    scrollToEnd(editor->viewStrip.get(), *editor->allGlobalList);
+}
+
+TEST_F(EResourcesListEditorTest, BetweenItemsAStripShowsItsHintAndTheHoveredItemShrinksAgain)
+{
+    const std::string hint = "To edit/remove an embedded resource, left click on it";
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    addResource("first", 0);
+    addResource("second", 0);
+    adopt();
+    // The pointer from an item to the strip's empty room, beyond the items, between the arrows.
+    const auto leaveItem = [&](PRMulti* strip, PRLabel* item, const osg::Vec2f& hoveredSize,
+                               const osg::Vec2f& plainSize) {
+        widgets->showMessage("before", osgNewWidget::CORNER_BOTTOM_RIGHT, false);
+        pointerAt(osgGA::GUIEventAdapter::MOVE, item);
+        EXPECT_EQ(item->getSize(), hoveredSize);
+        pointerAt(osgGA::GUIEventAdapter::MOVE, strip->getStrip(), strip->getStrip()->getSize().x() - 20.0f);
+        EXPECT_EQ(widgets->getLastMessageText(), hint);
+        EXPECT_EQ(item->getSize(), plainSize);
+    };
+    {
+        SCOPED_TRACE("global strip");
+        leaveItem(editor->globalStrip.get(), editor->globalList->labels[0].get(), osg::Vec2f(95, 95),
+                  osg::Vec2f(80, 80));
+        EXPECT_EQ(editor->globalList->hoverIndex, -1);
+    }
+
+    press(editor->showAllButton.get());
+    settle();
+    {
+        SCOPED_TRACE("category view");
+        ASSERT_EQ(editor->categoryList.buttons.size(), 1u);
+        leaveItem(editor->viewStrip.get(), editor->categoryList.buttons[0].get(), osg::Vec2f(136, 102),
+                  osg::Vec2f(120, 90));
+    }
+    press(editor->globalViewButton.get());
+    {
+        SCOPED_TRACE("global view");
+        leaveItem(editor->viewStrip.get(), editor->allGlobalList->labels[1].get(), osg::Vec2f(95, 95),
+                  osg::Vec2f(80, 80));
+        EXPECT_EQ(editor->allGlobalList->hoverIndex, -1);
+    }
+}
+
+TEST_F(EResourcesListEditorTest, AnEditedCategoryColourShowsOnPage1AtTheNextFrame)
+{
+    addResource("museum", 0)->setCategory(erCategory("Maps", 255, 0, 0));
+    addResource("harbour", 1, "URL", osg::Vec3d(1, 0, 0))->setCategory(erCategory("Maps", 255, 0, 0));
+    list->resources[1]->setLocalRange(10.0f);
+    adopt();
+    editor->activationPass();
+    PRLabel* global = editor->globalList->labels[0].get();
+    PRLabel* local = editor->localList->labels[0].get();
+    ASSERT_TRUE(editor->localStrip->getStrip()->hasWidget(local));
+    EXPECT_EQ(global->getBgColor(), osg::Vec4f(1, 0, 0, 0.5f));
+    EXPECT_EQ(local->getBgColor(), osg::Vec4f(1, 0, 0, 0.3f));
+
+    editor->setCategoryForm([](erCategory& category) {
+        category.red = 0;
+        category.blue = 255;
+        return true;
+    });
+    press(editor->showAllButton.get());
+    settle();
+    press(editor->categoryList.buttons[0].get()); // the current category
+    press(editor->editButton2.get());
+    editor->activationPass(); // the next frame
+    EXPECT_EQ(global->getBgColor(), osg::Vec4f(0, 0, 1, 0.5f));
+    EXPECT_EQ(local->getBgColor(), osg::Vec4f(0, 0, 1, 0.3f));
 }

@@ -91,6 +91,19 @@ TEST_F(OpenerShim, TheTargetIsOneArgumentAndAFailedExitIsReported)
     EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Can not open the file!"}));
 }
 
+TEST_F(OpenerShim, AnAddressWithoutASchemeOpensOnTheWebAndALauncherWithoutAnExtensionNever)
+{
+    ResourceOpener* opener = ResourceOpener::instance();
+    ASSERT_TRUE(opener->openLink("www.example.org/museum"));
+    const std::string launcher = folder + "/museum";
+    std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nExec=touch " << folder << "/pwned\n";
+    script.answer(true);
+    EXPECT_FALSE(opener->openFile(launcher, ""));
+    waitForOpener();
+    EXPECT_EQ(readText(folder + "/log"), "http://www.example.org/museum\n");
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Can not open the file!"}));
+}
+
 TEST_F(OpenerShim, AMissingOpenerIsNamed)
 {
     setenv("PATH", (folder + "/empty").c_str(), 1);
