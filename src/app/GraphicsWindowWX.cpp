@@ -9,7 +9,7 @@ GraphicsWindowWX::GraphicsWindowWX(OSGCanvas* canvas) : _canvas(canvas)
 {
     _traits = new osg::GraphicsContext::Traits;
     const wxPoint position = canvas->GetPosition();
-    const wxSize size = canvas->GetSize();
+    const wxSize size = canvas->physicalSize(canvas->GetSize());
     _traits->x = position.x;
     _traits->y = position.y;
     _traits->width = size.GetWidth();
@@ -25,8 +25,11 @@ GraphicsWindowWX::GraphicsWindowWX(OSGCanvas* canvas) : _canvas(canvas)
     else
         getState()->setContextID(osg::GraphicsContext::createNewContextID());
 
-    // Without this the queue maps pointer positions from -1..1 until the first resize.
-    getEventQueue()->syncWindowRectangleWithGraphicsContext();
+    // Without this the queue maps pointer positions from -1..1 until the first resize. Pointer
+    // positions come in the toolkit's pixels, not the drawable's.
+    const wxSize logical = canvas->GetSize();
+    getEventQueue()->getCurrentEventState()->setWindowRectangle(position.x, position.y, logical.GetWidth(),
+                                                                logical.GetHeight());
 }
 
 GraphicsWindowWX::~GraphicsWindowWX() = default;

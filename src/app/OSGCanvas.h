@@ -4,6 +4,7 @@
 #include <osg/ref_ptr>
 #include <wx/glcanvas.h>
 
+#include <functional>
 #include <vector>
 
 class GraphicsWindowWX;
@@ -28,6 +29,15 @@ public:
     bool makeCurrent();
     /** Whether the canvas has an X window to draw into and is shown. */
     bool isDrawable() const;
+
+    /** The size in the display's own pixels of a size in the toolkit's (logical) pixels: at a
+        desktop scale of 200 % the drawable has twice as many pixels each way. OpenGL draws in
+        the display's pixels; events keep the toolkit's, which the head-up display lays out in. */
+    wxSize physicalSize(const wxSize& logical) const;
+
+    /** What a paint of the canvas runs to show the view's picture again (the main frame's
+        redraw); none by default. */
+    void setRedraw(std::function<void()> redraw) { _redraw = std::move(redraw); }
 
     /** Shows the saved cursor, or saves the current one and hides the pointer. */
     void useCursor(bool on);
@@ -64,6 +74,7 @@ private:
     int _initialHeight;
     wxGLContext* _context = nullptr;
     HeldKeys _heldKeys;
+    std::function<void()> _redraw;
     bool _focusCheckPending = false;
 
     wxDECLARE_EVENT_TABLE();
