@@ -25,11 +25,8 @@ GraphicsWindowWX::GraphicsWindowWX(OSGCanvas* canvas) : _canvas(canvas)
     else
         getState()->setContextID(osg::GraphicsContext::createNewContextID());
 
-    // Without this the queue maps pointer positions from -1..1 until the first resize. Pointer
-    // positions come in the toolkit's pixels, not the drawable's.
-    const wxSize logical = canvas->GetSize();
-    getEventQueue()->getCurrentEventState()->setWindowRectangle(position.x, position.y, logical.GetWidth(),
-                                                                logical.GetHeight());
+    // Without this the queue maps pointer positions from -1..1 until the first resize.
+    getEventQueue()->syncWindowRectangleWithGraphicsContext();
 }
 
 GraphicsWindowWX::~GraphicsWindowWX() = default;
@@ -70,6 +67,8 @@ void GraphicsWindowWX::setCursor(MouseCursor cursor)
 void GraphicsWindowWX::requestWarpPointer(float x, float y)
 {
     if (!_canvas) return;
-    _canvas->WarpPointer(static_cast<int>(x), static_cast<int>(y));
+    // The queue counts the drawable's pixels, the toolkit its own.
+    const double scale = _canvas->GetContentScaleFactor();
+    _canvas->WarpPointer(static_cast<int>(x / scale), static_cast<int>(y / scale));
     getEventQueue()->mouseWarped(x, y);
 }

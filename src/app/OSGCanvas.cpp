@@ -73,6 +73,8 @@ wxSize OSGCanvas::physicalSize(const wxSize& logical) const
                   static_cast<int>(logical.GetHeight() * scale + 0.5));
 }
 
+float OSGCanvas::physical(int logical) const { return static_cast<float>(logical * GetContentScaleFactor()); }
+
 void OSGCanvas::useCursor(bool on)
 {
     if (on)
@@ -93,10 +95,9 @@ void OSGCanvas::onSize(wxSizeEvent& event)
     event.Skip();
     if (!_graphicsWindow.valid()) return;
     // The viewports take the drawable's pixels, so that the picture fills the view at any desktop
-    // scale; pointer positions and the head-up display stay in the toolkit's pixels.
-    const wxSize client = GetClientSize();
-    const wxSize drawable = physicalSize(client);
-    _graphicsWindow->getEventQueue()->windowResize(0, 0, client.GetWidth(), client.GetHeight());
+    // scale; pointer positions are mapped to them.
+    const wxSize drawable = physicalSize(GetClientSize());
+    _graphicsWindow->getEventQueue()->windowResize(0, 0, drawable.GetWidth(), drawable.GetHeight());
     _graphicsWindow->resized(0, 0, drawable.GetWidth(), drawable.GetHeight());
 }
 
@@ -185,29 +186,29 @@ void OSGCanvas::onMouseDown(wxMouseEvent& event)
     // A click in the view gives it the keyboard, as it does in any other window.
     if (FindFocus() != this) SetFocus();
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseButtonPress(static_cast<float>(event.GetX()),
-                                                       static_cast<float>(event.GetY()), event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseButtonPress(physical(event.GetX()), physical(event.GetY()),
+                                                       event.GetButton());
 }
 
 void OSGCanvas::onMouseDoubleClick(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
     // The toolkit sends its own release after the double click, so none is added here.
-    _graphicsWindow->getEventQueue()->mouseDoubleButtonPress(static_cast<float>(event.GetX()),
-                                                             static_cast<float>(event.GetY()), event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseDoubleButtonPress(physical(event.GetX()), physical(event.GetY()),
+                                                             event.GetButton());
 }
 
 void OSGCanvas::onMouseUp(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseButtonRelease(static_cast<float>(event.GetX()),
-                                                         static_cast<float>(event.GetY()), event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseButtonRelease(physical(event.GetX()), physical(event.GetY()),
+                                                         event.GetButton());
 }
 
 void OSGCanvas::onMouseMotion(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseMotion(static_cast<float>(event.GetX()), static_cast<float>(event.GetY()));
+    _graphicsWindow->getEventQueue()->mouseMotion(physical(event.GetX()), physical(event.GetY()));
 }
 
 int OSGCanvas::wheelDirection(int rotation, int delta, int linesPerAction, bool horizontal)

@@ -31,8 +31,9 @@ public:
     bool isDrawable() const;
 
     /** The size in the display's own pixels of a size in the toolkit's (logical) pixels: at a
-        desktop scale of 200 % the drawable has twice as many pixels each way. OpenGL draws in
-        the display's pixels; events keep the toolkit's, which the head-up display lays out in. */
+        desktop scale of 200 % the drawable has twice as many pixels each way. The viewports,
+        the event queue and so the head-up display (its clipping rectangles are window pixels)
+        count the display's pixels. */
     wxSize physicalSize(const wxSize& logical) const;
 
     /** What a paint of the canvas runs to show the view's picture again (the main frame's
@@ -66,6 +67,8 @@ private:
         that goes up while a menu, a dialog or another program has the keyboard never comes
         here, and a mode would walk on it. */
     void releaseHeldKeysUnlessFocused();
+    /** A pointer coordinate of the toolkit in the display's pixels. */
+    float physical(int logical) const;
 
     osg::ref_ptr<GraphicsWindowWX> _graphicsWindow;
     wxCursor _savedCursor;

@@ -56,7 +56,7 @@ TEST(DesktopScaleE2E, ThePictureFillsTheViewAtTwiceTheScale)
 
     // The view is 2560 x 1600 of the display's pixels, more than the test display shows: the
     // screen's own picture holds the part on screen, the view's upper part and some of each
-    // quadrant. Points of the four quadrants, below the narrative bar (240 pixels at this scale)
+    // quadrant. Points of the four quadrants, below the narrative bar along the top
     // and above the screen's lower edge, show the clear colour or the box.
     const int view = 2;
     const int points[4][2] = {{200, 400}, {1280 + 150, 400}, {200, 800 + 200}, {1280 + 150, 800 + 200}};
