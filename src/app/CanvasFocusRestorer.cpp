@@ -30,8 +30,10 @@ bool CanvasFocusRestorer::restore()
     wxWindow* frame = wxGetTopLevelParent(canvas);
     if (!frame || !frame->IsEnabled() || !canvas->IsEnabled()) return false;
     if (!canvas->IsShownOnScreen()) return true;
-    // Another window of the program that has the keyboard (a modeless window from which a
-    // message was asked) keeps it.
+    // While another window of the program is still open (a form whose question closed, a
+    // modeless window) the keyboard stays where the user left it; a click gives it to the view.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != frame && window->IsShown()) return true;
     wxWindow* focus = wxWindow::FindFocus();
     if (focus && wxGetTopLevelParent(focus) != frame) return true;
     // Even when the toolkit still names the view: its widget lost the keyboard while disabled.
