@@ -9,7 +9,7 @@ GraphicsWindowWX::GraphicsWindowWX(OSGCanvas* canvas) : _canvas(canvas)
 {
     _traits = new osg::GraphicsContext::Traits;
     const wxPoint position = canvas->GetPosition();
-    const wxSize size = canvas->GetSize();
+    const wxSize size = canvas->physicalSize(canvas->GetSize());
     _traits->x = position.x;
     _traits->y = position.y;
     _traits->width = size.GetWidth();
@@ -67,6 +67,8 @@ void GraphicsWindowWX::setCursor(MouseCursor cursor)
 void GraphicsWindowWX::requestWarpPointer(float x, float y)
 {
     if (!_canvas) return;
-    _canvas->WarpPointer(static_cast<int>(x), static_cast<int>(y));
+    // The queue counts the drawable's pixels, the toolkit its own.
+    const double scale = _canvas->GetContentScaleFactor();
+    _canvas->WarpPointer(static_cast<int>(x / scale), static_cast<int>(y / scale));
     getEventQueue()->mouseWarped(x, y);
 }

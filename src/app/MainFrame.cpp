@@ -70,6 +70,14 @@ bool MainFrame::renderStep()
     return true;
 }
 
+void MainFrame::redrawView()
+{
+    if (!viewer.valid() || !viewer->isRealized() || _inFrame || _framesRendered == 0) return;
+    _inFrame = true;
+    viewer->renderingTraversals();
+    _inFrame = false;
+}
+
 void MainFrame::onIdle(wxIdleEvent& event)
 {
     if (renderStep()) event.RequestMore();

@@ -34,6 +34,9 @@ public:
 
     /** Runs one render-loop step as an idle event would; true when more idle events are wanted. */
     bool renderStep();
+    /** Draws the view's last picture again (no events, no updates: nothing moves), unless a
+        frame is running or none has been drawn yet. */
+    void redrawView();
     /** Frames rendered so far. */
     unsigned long framesRendered() const { return _framesRendered; }
     /** Switches the frame cap off (benchmarks compare the cost per frame with and without it). */

@@ -16,10 +16,13 @@ using ListAccelClosures = ClosureList* (*)(void* widget);
 using AccelGroupFromClosure = void* (*)(void* closure);
 using AccelGroupDisconnect = int (*)(void* group, void* closure);
 using ListFree = void (*)(ClosureList* list);
+using EmitByName = void (*)(void* instance, const char* signal, ...);
 
 // For the toolkit's stock ids (the exit id among them) GTK adds the stock accelerator (Ctrl+Q)
 // when the label names none. The 3D view takes every key, so the menu would show a key that
-// does nothing: the program's items have no accelerators.
+// does nothing: the program's items have no accelerators. The item's label keeps the closure it
+// showed until the item says that its accelerators changed, and then draws "-/-" for a key that
+// no group holds any more: the item says so once the key is gone.
 void dropStockAccelerator(wxMenuItem* item)
 {
 #ifdef __WXGTK__
@@ -29,11 +32,14 @@ void dropStockAccelerator(wxMenuItem* item)
         reinterpret_cast<AccelGroupFromClosure>(::dlsym(RTLD_DEFAULT, "gtk_accel_group_from_accel_closure"));
     const auto disconnect = reinterpret_cast<AccelGroupDisconnect>(::dlsym(RTLD_DEFAULT, "gtk_accel_group_disconnect"));
     const auto listFree = reinterpret_cast<ListFree>(::dlsym(RTLD_DEFAULT, "g_list_free"));
-    if (!widget || !list || !groupOf || !disconnect || !listFree) return;
+    const auto emit = reinterpret_cast<EmitByName>(::dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
+    if (!widget || !list || !groupOf || !disconnect || !listFree || !emit) return;
     ClosureList* closures = list(widget);
+    bool dropped = false;
     for (ClosureList* node = closures; node; node = node->next)
-        if (void* group = groupOf(node->data)) disconnect(group, node->data);
+        if (void* group = groupOf(node->data)) dropped = disconnect(group, node->data) || dropped;
     listFree(closures);
+    if (dropped) emit(widget, "accel-closures-changed");
 #else
     (void)item;
 #endif

@@ -66,6 +66,15 @@ bool OSGCanvas::makeCurrent()
 
 bool OSGCanvas::isDrawable() const { return IsShownOnScreen() && GetXWindow() != 0; }
 
+wxSize OSGCanvas::physicalSize(const wxSize& logical) const
+{
+    const double scale = GetContentScaleFactor();
+    return wxSize(static_cast<int>(logical.GetWidth() * scale + 0.5),
+                  static_cast<int>(logical.GetHeight() * scale + 0.5));
+}
+
+float OSGCanvas::physical(int logical) const { return static_cast<float>(logical * GetContentScaleFactor()); }
+
 void OSGCanvas::useCursor(bool on)
 {
     if (on)
@@ -85,9 +94,11 @@ void OSGCanvas::onSize(wxSizeEvent& event)
 {
     event.Skip();
     if (!_graphicsWindow.valid()) return;
-    const wxSize client = GetClientSize();
-    _graphicsWindow->getEventQueue()->windowResize(0, 0, client.GetWidth(), client.GetHeight());
-    _graphicsWindow->resized(0, 0, client.GetWidth(), client.GetHeight());
+    // The viewports take the drawable's pixels, so that the picture fills the view at any desktop
+    // scale; pointer positions are mapped to them.
+    const wxSize drawable = physicalSize(GetClientSize());
+    _graphicsWindow->getEventQueue()->windowResize(0, 0, drawable.GetWidth(), drawable.GetHeight());
+    _graphicsWindow->resized(0, 0, drawable.GetWidth(), drawable.GetHeight());
 }
 
 void OSGCanvas::onPaint(wxPaintEvent&)
@@ -99,7 +110,12 @@ void OSGCanvas::onPaint(wxPaintEvent&)
         // Make the frame's client area exactly the view's size, whatever the borders and the
         // menu bar take.
         if (GetParent()) GetParent()->SetClientSize(_initialWidth, _initialHeight);
+        return;
     }
+    // A window that went away from over the view (a file chooser, a menu) leaves its picture
+    // there until the view is drawn again, which the render loop does only when idle: while a
+    // long load or save runs, the paint alone can show the view again.
+    if (_redraw) _redraw();
 }
 
 int OSGCanvas::translateKey(int keyCode, bool shift)
@@ -167,30 +183,32 @@ void OSGCanvas::releaseHeldKeysUnlessFocused()
 
 void OSGCanvas::onMouseDown(wxMouseEvent& event)
 {
+    // A click in the view gives it the keyboard, as it does in any other window.
+    if (FindFocus() != this) SetFocus();
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseButtonPress(static_cast<float>(event.GetX()),
-                                                       static_cast<float>(event.GetY()), event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseButtonPress(physical(event.GetX()), physical(event.GetY()),
+                                                       event.GetButton());
 }
 
 void OSGCanvas::onMouseDoubleClick(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
     // The toolkit sends its own release after the double click, so none is added here.
-    _graphicsWindow->getEventQueue()->mouseDoubleButtonPress(static_cast<float>(event.GetX()),
-                                                             static_cast<float>(event.GetY()), event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseDoubleButtonPress(physical(event.GetX()), physical(event.GetY()),
+                                                             event.GetButton());
 }
 
 void OSGCanvas::onMouseUp(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseButtonRelease(static_cast<float>(event.GetX()),
-                                                         static_cast<float>(event.GetY()), event.GetButton());
+    _graphicsWindow->getEventQueue()->mouseButtonRelease(physical(event.GetX()), physical(event.GetY()),
+                                                         event.GetButton());
 }
 
 void OSGCanvas::onMouseMotion(wxMouseEvent& event)
 {
     if (!_graphicsWindow.valid()) return;
-    _graphicsWindow->getEventQueue()->mouseMotion(static_cast<float>(event.GetX()), static_cast<float>(event.GetY()));
+    _graphicsWindow->getEventQueue()->mouseMotion(physical(event.GetX()), physical(event.GetY()));
 }
 
 int OSGCanvas::wheelDirection(int rotation, int delta, int linesPerAction, bool horizontal)

@@ -4,6 +4,7 @@
 #include <osg/ref_ptr>
 #include <wx/glcanvas.h>
 
+#include <functional>
 #include <vector>
 
 class GraphicsWindowWX;
@@ -28,6 +29,16 @@ public:
     bool makeCurrent();
     /** Whether the canvas has an X window to draw into and is shown. */
     bool isDrawable() const;
+
+    /** The size in the display's own pixels of a size in the toolkit's (logical) pixels: at a
+        desktop scale of 200 % the drawable has twice as many pixels each way. The viewports,
+        the event queue and so the head-up display (its clipping rectangles are window pixels)
+        count the display's pixels. */
+    wxSize physicalSize(const wxSize& logical) const;
+
+    /** What a paint of the canvas runs to show the view's picture again (the main frame's
+        redraw); none by default. */
+    void setRedraw(std::function<void()> redraw) { _redraw = std::move(redraw); }
 
     /** Shows the saved cursor, or saves the current one and hides the pointer. */
     void useCursor(bool on);
@@ -56,6 +67,8 @@ private:
         that goes up while a menu, a dialog or another program has the keyboard never comes
         here, and a mode would walk on it. */
     void releaseHeldKeysUnlessFocused();
+    /** A pointer coordinate of the toolkit in the display's pixels. */
+    float physical(int logical) const;
 
     osg::ref_ptr<GraphicsWindowWX> _graphicsWindow;
     wxCursor _savedCursor;
@@ -64,6 +77,7 @@ private:
     int _initialHeight;
     wxGLContext* _context = nullptr;
     HeldKeys _heldKeys;
+    std::function<void()> _redraw;
     bool _focusCheckPending = false;
 
     wxDECLARE_EVENT_TABLE();

@@ -1,5 +1,6 @@
 #include "app/wxOsgApp.h"
 
+#include "app/CanvasFocusRestorer.h"
 #include "app/DialogExportOptionsPrompt.h"
 #include "app/FrameBenchmark.h"
 #include "app/GraphicsWindowWX.h"
@@ -27,6 +28,9 @@ std::vector<std::string>& rawArguments()
 
 bool onInitReached = false;
 }
+
+wxOsgApp::wxOsgApp() = default;
+wxOsgApp::~wxOsgApp() = default;
 
 bool wxOsgApp::toolkitStarted() { return onInitReached; }
 
@@ -82,7 +86,9 @@ bool wxOsgApp::OnInit()
         SceneManager::instance = sceneManager;
         viewer = sceneManager->viewer;
         viewer->getCamera()->setGraphicsContext(graphicsWindow.get());
-        viewer->getCamera()->setViewport(0, 0, 1280, 800);
+        // In the drawable's pixels: at a desktop scale of 200 % the view has 2560 x 1600 of them.
+        const wxSize drawable = canvas->physicalSize(wxSize(1280, 800));
+        viewer->getCamera()->setViewport(0, 0, drawable.GetWidth(), drawable.GetHeight());
         viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
         ok = sceneManager->initScene(count, array.data()) == 0;
     }
@@ -102,6 +108,8 @@ bool wxOsgApp::OnInit()
 
     frame->setViewer(viewer.get());
     frame->Show(true);
+    _focusRestorer.reset(new CanvasFocusRestorer(canvas));
+    canvas->setRedraw([frame] { frame->redrawView(); });
 #if PERAM_BENCH_BUILD
     FrameBenchmark::installFromEnvironment(frame);
 #endif
@@ -115,6 +123,7 @@ bool wxOsgApp::OnInit()
 
 int wxOsgApp::OnExit()
 {
+    _focusRestorer.reset();
     if (sceneManager)
     {
         // The canvas and its context are gone: nothing may draw into them any more.

@@ -1,15 +1,19 @@
 #pragma once
 #include <wx/app.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CanvasFocusRestorer;
 class SceneManager;
 
 /** The application object: start-up, the event loop's owner, and shut-down. */
 class wxOsgApp : public wxApp
 {
 public:
+    wxOsgApp();
+    ~wxOsgApp() override;
     bool OnInit() override;
     int OnExit() override;
 
@@ -22,6 +26,8 @@ public:
     SceneManager* sceneManager = nullptr;
 
 private:
+    std::unique_ptr<CanvasFocusRestorer> _focusRestorer;
+
     /** The arguments as UTF-8 strings, the program name first. */
     std::vector<std::string> argumentsAsUtf8() const;
 };

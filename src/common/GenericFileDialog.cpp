@@ -1,13 +1,18 @@
 #include "common/GenericFileDialog.h"
 
 #include "common/DialogScript.h"
+#include "common/FileNameHelpers.h"
+#include "common/MessageDialog.h"
 #include "common/Utf8.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <vector>
 
 GenericFileDialog::~GenericFileDialog()
 {
@@ -104,17 +109,52 @@ void GenericFileDialog::create(const std::string& wildcard, FileDialogType type)
                                wxDefaultSize, "filedlg");
 }
 
-bool GenericFileDialog::show()
+bool GenericFileDialog::ask(std::string& chosen)
 {
     if (DialogScript* script = DialogScript::active())
     {
         const DialogScript::Answer a = script->take({"file", _wildcard, static_cast<int>(_type)});
         if (!a.accept) return false;
-        path = a.path;
+        chosen = a.path;
         return true;
     }
     if (!_dialog) return false;
     if (_dialog->ShowModal() != wxID_OK) return false;
-    path = fromWx(_dialog->GetPath());
+    chosen = fromWx(_dialog->GetPath());
     return true;
+}
+
+std::string GenericFileDialog::fileToWrite(const std::string& chosen, const std::string& wildcard)
+{
+    const std::vector<std::string> parts = split(wildcard, '|');
+    const std::string first = parts.size() >= 2 ? parts[1] : parts[0];
+    const std::string pattern = split(first, ';')[0];
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return chosen;
+    const std::string extension = pattern.substr(2);
+    if (extension.find_first_of("*?") != std::string::npos) return chosen;
+    return ensureExtension(chosen, extension);
+}
+
+bool GenericFileDialog::mayWrite(const std::string& chosen) const
+{
+    if (_type != FILE_DIALOG_SAVE && _type != FILE_DIALOG_SAVE_IMAGE && _type != FILE_DIALOG_SAVE_VIDEO) return true;
+    const std::string target = fileToWrite(chosen, _wildcard);
+    struct stat status;
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+    MessageDialog question;
+    return question.show("The file " + target + " already exists. Do you want to replace it?", MESSAGE_YES_NO);
+}
+
+bool GenericFileDialog::show()
+{
+    // As desktop save dialogs do, an existing file is replaced only when the user says so; No
+    // goes back to the chooser.
+    for (;;)
+    {
+        std::string chosen;
+        if (!ask(chosen)) return false;
+        if (!mayWrite(chosen)) continue;
+        path = chosen;
+        return true;
+    }
 }

@@ -23,7 +23,8 @@ public:
 
     /** Creates the toolkit dialog without showing it. */
     void create(const std::string& wildcard, FileDialogType type);
-    /** Shows it modally; false on Cancel. On OK the chosen full path is kept in `path`. */
+    /** Shows it modally; false on Cancel. On OK the chosen full path is kept in `path`. A save
+        dialog whose file exists asks whether to replace it first; No shows the dialog again. */
     bool show();
 
     /** The GTK file chooser matches "*.*" only against names with a dot and compares patterns
@@ -31,10 +32,18 @@ public:
     static std::string adaptWildcard(const std::string& wildcard);
     /** Title of a dialog type ("Load file", ...). */
     static const char* title(FileDialogType type);
+    /** The file a save writes for the chosen path: callers give a name without an extension the
+        extension of the wildcard's first pattern ("*.peram" gives "peram"). */
+    static std::string fileToWrite(const std::string& chosen, const std::string& wildcard);
 
     std::string path;
 
 private:
+    /** One answer of the user or the script; false on Cancel. */
+    bool ask(std::string& chosen);
+    /** For a save dialog whose file exists: whether the user lets it be replaced. */
+    bool mayWrite(const std::string& chosen) const;
+
     wxFileDialog* _dialog = nullptr;
     std::string _wildcard;
     FileDialogType _type = FILE_DIALOG_LOAD;

@@ -92,6 +92,45 @@ int toolkitAccelerators(wxMenuItem* item)
 }
 }
 
+namespace
+{
+// The width GTK's label of a menu item gives its accelerator text after a size request: the
+// same for every item that shows none; "-/-", which GTK draws for a key it cannot find, is wider.
+int acceleratorTextWidth(wxMenuItem* item)
+{
+    using BinChild = void* (*)(void*);
+    using PreferredWidth = void (*)(void*, int*, int*);
+    using AccelWidth = unsigned int (*)(void*);
+    const auto child = reinterpret_cast<BinChild>(::dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    const auto preferred = reinterpret_cast<PreferredWidth>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    const auto accelWidth = reinterpret_cast<AccelWidth>(::dlsym(RTLD_DEFAULT, "gtk_accel_label_get_accel_width"));
+    void* label = child && item->GetMenuItem() ? child(item->GetMenuItem()) : nullptr;
+    if (!label || !preferred || !accelWidth) return -1;
+    int minimum = 0, natural = 0;
+    preferred(label, &minimum, &natural);
+    return static_cast<int>(accelWidth(label));
+}
+}
+
+// The File menu once showed "-/-" at the right of "Quit": the label kept the stock key that was
+// taken away from the item.
+TEST(MenuGuiTest, NoItemShowsAnAcceleratorText)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "menu test");
+    Menu* menu = new Menu;
+    menu->buildMenus();
+    frame->SetMenuBar(menu);
+    const int plain = acceleratorTextWidth(menu->fileMenu->FindItemByPosition(0));
+    ASSERT_GE(plain, 0) << "GTK's accelerator label is not reachable";
+    for (wxMenu* m : {menu->fileMenu, menu->settingsMenu, menu->toolsMenu, menu->aboutMenu})
+        for (wxMenuItem* item : m->GetMenuItems())
+            if (!item->IsSeparator())
+            {
+                EXPECT_EQ(acceleratorTextWidth(item), plain) << item->GetItemLabel().utf8_string();
+            }
+    frame->Destroy();
+}
+
 // The 3D view takes every key, so an accelerator shown in the menu would be a promise the
 // program breaks; GTK gives the stock exit item Ctrl+Q unless it is taken away.
 TEST(MenuGuiTest, NoItemCarriesAnAccelerator)

@@ -3,7 +3,11 @@
 #include "common/MessageDialog.h"
 #include "common/ProgressDialog.h"
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 TEST(DialogScriptTest, ScriptedAnswersAreTakenInOrderAndQuestionsRecorded)
 {
@@ -58,4 +62,63 @@ TEST(DialogScriptTest, ScriptsNestAndRestoreThePreviousOne)
         EXPECT_EQ(DialogScript::active(), &outer);
     }
     EXPECT_EQ(DialogScript::active(), nullptr);
+}
+
+// Every save dialog asks before a chosen file that exists is replaced, by the name the caller
+// writes (the first pattern's extension added to a bare name); No goes back to the chooser.
+TEST(DialogScriptTest, SaveDialogsAskBeforeReplacingAnExistingFile)
+{
+    const std::string dir = testpaths::makeTempDir("replace-question");
+    const std::string existing = dir + "/taken.nar";
+    std::ofstream(existing.c_str()) << "old";
+    const std::string question = "The file " + existing + " already exists. Do you want to replace it?";
+    struct Case
+    {
+        FileDialogType type;
+        std::string chosen;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {FILE_DIALOG_SAVE, existing, true},           {FILE_DIALOG_SAVE, dir + "/taken", true},
+        {FILE_DIALOG_SAVE_IMAGE, existing, true},     {FILE_DIALOG_SAVE_VIDEO, existing, true},
+        {FILE_DIALOG_SAVE, dir + "/free.nar", false}, {FILE_DIALOG_SAVE, dir, false},
+        {FILE_DIALOG_LOAD, existing, false},          {FILE_DIALOG_NEW, existing, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.chosen + " type " + std::to_string(c.type));
+        {
+            // No, then Cancel in the chooser shown again.
+            DialogScript script;
+            script.answerFile(c.chosen);
+            script.answer(false);
+            script.answer(false);
+            GenericFileDialog dialog;
+            dialog.create("Narrative files (*.nar)|*.nar|All files (*.*)|*.*", c.type);
+            EXPECT_EQ(dialog.show(), !c.asks);
+            EXPECT_EQ(script.texts("message"),
+                      c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+            EXPECT_EQ(script.texts("file").size(), c.asks ? 2u : 1u);
+        }
+        {
+            DialogScript script;
+            script.answerFile(c.chosen);
+            script.answer(true);
+            GenericFileDialog dialog;
+            dialog.create("Narrative files (*.nar)|*.nar|All files (*.*)|*.*", c.type);
+            EXPECT_TRUE(dialog.show());
+            EXPECT_EQ(dialog.path, c.chosen);
+            EXPECT_EQ(script.pending(), c.asks ? 0u : 1u);
+        }
+    }
+}
+
+TEST(DialogScriptTest, TheFileASaveWritesTakesTheFirstPatternsExtension)
+{
+    EXPECT_EQ(GenericFileDialog::fileToWrite("/a/b", "Peram files (*.peram)|*.peram|All files (*.*)|*.*"),
+              "/a/b.peram");
+    EXPECT_EQ(GenericFileDialog::fileToWrite("/a/b.png", "(*.jpg)|*.jpg|(*.png)|*.png"), "/a/b.png");
+    EXPECT_EQ(GenericFileDialog::fileToWrite("/a.d/b", "(*.avi)|*.avi"), "/a.d/b.avi");
+    EXPECT_EQ(GenericFileDialog::fileToWrite("/a/b", "All files (*.*)|*.*"), "/a/b");
+    EXPECT_EQ(GenericFileDialog::fileToWrite("/a/b", "*"), "/a/b");
 }

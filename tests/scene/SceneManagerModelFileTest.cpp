@@ -200,6 +200,39 @@ TEST_F(SceneManagerModelFileTest, ExportWithoutExtensionWritesTheBinaryStreamAnd
     EXPECT_EQ(manager.getCurrentModelPath(), written);
 }
 
+TEST_F(SceneManagerModelFileTest, ExportOverAnExistingFileAsksFirstAndNoLeavesTheFileAsItWas)
+{
+    loadGood();
+    const std::string existing = file("existing.peram");
+    {
+        std::ofstream out(existing.c_str(), std::ios::binary);
+        out << "the old file";
+    }
+    const std::string question = "The file " + existing + " already exists. Do you want to replace it?";
+    // No goes back to the chooser, which is then cancelled.
+    script.clear();
+    script.answerFile(file("existing"));
+    script.answer(false);
+    script.answer(false);
+    manager.exportModel();
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{question});
+    EXPECT_EQ(script.texts("file").size(), 2u);
+    EXPECT_TRUE(script.texts("progress").empty());
+    EXPECT_EQ(fixtures::readFile(existing), "the old file");
+
+    script.clear();
+    script.answerFile(file("existing"));
+    script.answer(true);
+    script.answer(true); // the export options of the program's own format
+    manager.exportModel();
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{question});
+    EXPECT_NE(fixtures::readFile(existing), "the old file");
+    manager.loadModel(existing);
+    EXPECT_EQ(manager.getModelRoot()->getName(), "good");
+}
+
 TEST_F(SceneManagerModelFileTest, ExportKeepsTheCurrentPathOfTheOpenedModel)
 {
     loadGood();
