@@ -167,6 +167,9 @@ TEST(StillsAndMoviesE2E, QuittingWhileRecordingLeavesNoFramesBehind)
     for (int i = 0; i < 100 && !movietest::exists(".TEMP/FRAME_2.jpg"); ++i) pause(0.1);
     ASSERT_TRUE(movietest::exists(".TEMP/FRAME_2.jpg")) << "no frames are written";
 
+    // The window stays on top wherever it was put: away from the menu bar, which the quit needs.
+    ASSERT_EQ(E2EProcess::run({"xdotool", "windowmove", maker, "700", "500"}, 10.0, nullptr, session.dir()), 0);
+    pause(0.5);
     // "&Quit" is the File menu's tenth item (separators are skipped).
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 10));
     ASSERT_TRUE(session.waitForExit(30.0)) << "the program did not end";
