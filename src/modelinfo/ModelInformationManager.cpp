@@ -4,7 +4,13 @@
 #include "modelinfo/ContentCreatorForm.h"
 #include "modelinfo/ProgramSettingsTarget.h"
 
+#include "settings/NavigationSettingsChange.h"
+
 #include <osg/Group>
+#include <osg/Notify>
+
+#include <optional>
+#include <sstream>
 
 ModelInformationManager::ModelInformationManager() : ModelInformationManager(new ProgramSettingsTarget, nullptr) {}
 
@@ -48,25 +54,47 @@ void ModelInformationManager::applySettings()
     if (!info.getInitialMatrix().isIdentity()) _target->setStartView(info.getInitialMatrix());
     applyLocks();
 
-    _target->setFieldOfView(info.getFieldView());
-    _target->setEyeHeight(info.getEyeHeight());
-    // The planes are checked against each other as they are set: a stored pair that lies
-    // wholly beyond the current far plane needs the far plane moved first, or its near plane
-    // would be refused.
-    const double nearClip = info.getNearClip();
-    const double farClip = info.getFarClip();
-    if (nearClip >= _target->getFarClip())
-    {
-        _target->setFarClip(farClip);
-        _target->setNearClip(nearClip);
-    }
-    else
-    {
-        _target->setNearClip(nearClip);
-        _target->setFarClip(farClip);
-    }
-    _target->setFlightAccelerationFactor(info.getFlightAccFactor());
+    applyViewingValues(info);
     fillDialog();
+}
+
+namespace
+{
+// A stored value the navigation settings would refuse is left out, and the author is told.
+void reportRefused(const char* what, double stored, const std::optional<double>& taken)
+{
+    if (taken && *taken == stored) return;
+    std::ostringstream text;
+    text << "The model's " << what << " " << stored << " is not usable: ";
+    if (taken)
+        text << *taken << " is taken instead.";
+    else
+        text << "the current value is kept.";
+    OSG_WARN << text.str() << std::endl;
+}
+} // namespace
+
+void ModelInformationManager::applyViewingValues(const ModelInformation& info)
+{
+    // A value read from a file passes the checks of the same value typed into Navigation
+    // Settings: a negative flight factor would drive the modes backwards, a field of view of 170
+    // degrees would show nothing recognisable.
+    NavigationSettingsForm stored;
+    stored.fieldOfView = info.getFieldView();
+    stored.eyeHeight = info.getEyeHeight();
+    stored.nearClip = info.getNearClip();
+    stored.farClip = info.getFarClip();
+    stored.flightFactor = info.getFlightAccFactor();
+    // A record holds no level-of-detail scale: 0 is refused and nothing is said about it.
+    stored.lodScale = 0.0;
+    const NavigationSettingsChange change =
+        NavigationSettingsChange::decide(stored, _target->getNearClip(), _target->getFarClip());
+    reportRefused("field of view", stored.fieldOfView, change.fieldOfView);
+    reportRefused("eye height", stored.eyeHeight, change.eyeHeight);
+    reportRefused("near clip", stored.nearClip, change.nearClip);
+    reportRefused("far clip", stored.farClip, change.farClip);
+    reportRefused("flight acceleration factor", stored.flightFactor, change.flightFactor);
+    change.applyViewingTo(*_target);
 }
 
 void ModelInformationManager::applyLocks()

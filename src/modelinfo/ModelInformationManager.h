@@ -30,7 +30,8 @@ public:
         cannot hold children gets a record that belongs to no model. */
     void loadFromModel(osg::Node* root);
     /** Applies the record, the last step of a load: branding, narrative loop, collision, the
-        bars, the start view, the two content locks and the viewing values. */
+        bars, the start view, the two content locks and the viewing values (those the navigation
+        settings window would take). */
     void applySettings();
     /** Before a ".peram" file is written: asks the content locks (when there is a prompt)
         unless both are already set, then copies the current viewing values into the record.
@@ -64,6 +65,10 @@ public:
     osg::ref_ptr<ModelInformation> information;
 
 private:
+    /** The record's viewing values through the rules of the navigation settings window; a value
+        those rules refuse leaves its setting as it is, with a warning. */
+    void applyViewingValues(const ModelInformation& info);
+
     osg::ref_ptr<ModelSettingsTarget> _target;
     osg::ref_ptr<ExportOptionsPrompt> _prompt;
 };

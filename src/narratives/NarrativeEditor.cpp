@@ -109,7 +109,8 @@ void NarrativeEditor::rebuildStrip()
         if (i + 1 < n) addTransitionItem();
     }
     setItemHighlight(narrative->getSelectionIndex(), narrative->getSelectionOnTransition(), true);
-    jumpToCurrentSelection();
+    // While a narrative plays, the player puts the camera and the overlay.
+    if (!_manager || !_manager->isPlaying()) jumpToCurrentSelection();
 }
 
 void NarrativeEditor::findItem(const osgNewWidget::Widget* widget, int& index, bool& onTransition) const

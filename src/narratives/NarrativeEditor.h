@@ -33,7 +33,7 @@ public:
     void reset();
 
     /** The strip from the narrative: node, transition, node, ...; the selection highlighted; the
-        camera to the selection. */
+        camera to the selection, unless a narrative plays (the player puts it then). */
     void rebuildStrip();
     /** The selection an item shows: (i / 2, i odd); (-1, on a node) for no item. */
     void findItem(const osgNewWidget::Widget* widget, int& index, bool& onTransition) const;

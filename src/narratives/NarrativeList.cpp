@@ -29,3 +29,10 @@ void NarrativeList::setCurrentIndex(int i)
 {
     if (i >= -1 && i < size()) _current = i;
 }
+
+int NarrativeList::indexOf(const NarrativeReference* entry) const
+{
+    for (int i = 0; i < size(); ++i)
+        if (_entries[i].get() == entry) return i;
+    return -1;
+}

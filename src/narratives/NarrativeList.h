@@ -23,6 +23,9 @@ public:
     /** Makes entry i current (-1 for none); an index outside the list is ignored. */
     void setCurrentIndex(int i);
 
+    /** The index of `entry` (by identity), -1 when it is not listed. */
+    int indexOf(const NarrativeReference* entry) const;
+
     int size() const { return static_cast<int>(_entries.size()); }
     NarrativeReference* at(int i) const { return _entries[i].get(); }
     const EntryList& getEntries() const { return _entries; }

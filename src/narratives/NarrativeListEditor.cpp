@@ -183,9 +183,15 @@ void NarrativeListEditor::createNarrative()
 
 void NarrativeListEditor::deleteNarrative(int i)
 {
+    if (i < 0 || i >= _list->size()) return;
+    // The entry is held for the question's time: a nested frame may change the list.
+    osg::ref_ptr<NarrativeReference> entry = _list->at(i);
     if (!MessageDialog().show("Delete narrative?", MESSAGE_YES_NO)) return;
-    _list->removeAt(i);
+    const int index = _list->indexOf(entry.get());
+    if (index < 0) return;
+    _list->removeAt(index);
     rebuildCards();
+    _manager->narrativeDeleted(entry->getNarrative());
 }
 
 void NarrativeListEditor::editNarrativeInfo(int i)

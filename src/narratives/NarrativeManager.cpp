@@ -221,6 +221,27 @@ void NarrativeManager::relinkOverlay(osgNewWidget::Canvas* canvas)
     }
 }
 
+void NarrativeManager::narrativeDeleted(Narrative* narrative)
+{
+    if (!narrative) return;
+    if (listEditor)
+        for (const osg::ref_ptr<NarrativeReference>& entry : listEditor->getList().getEntries())
+            if (entry->getNarrative() == narrative) return;
+    // As at a model load: 'p' must not play what the list no longer holds.
+    if (player && player->getNarrative() == narrative) player->forgetNarrative();
+    if (editor && editor->getNarrative() == narrative) returnToList();
+    if (_shown.get() == narrative) _shown = nullptr;
+    OverlayManager* overlays = OverlayManager::instance;
+    if (!overlays || !overlays->getCurrentNode()) return;
+    for (const osg::ref_ptr<NarrativeNode>& node : narrative->getNodes())
+        if (node.get() == overlays->getCurrentNode())
+        {
+            overlays->finishEditing();
+            overlays->hide(false);
+            return;
+        }
+}
+
 bool NarrativeManager::isBarVisible() const
 {
     return (listEditor && listEditor->isAttached() && listEditor->isShown()) ||
@@ -272,12 +293,14 @@ void NarrativeManager::setPlayingColours(bool playing)
 void NarrativeManager::showInEditor(NarrativeReference* reference)
 {
     _shown = reference ? reference->getNarrative() : nullptr;
+    // The narrative that plays keeps its place: its selection is where playback stands.
+    const bool playingIt = _shown.valid() && isPlaying() && player->getNarrative() == _shown.get();
     if (editor)
     {
-        editor->showNarrative(reference);
-        editor->selectFirstNode();
+        if (!playingIt || editor->getNarrative() != _shown.get()) editor->showNarrative(reference);
+        if (!playingIt) editor->selectFirstNode();
     }
-    else if (_shown.valid() && _shown->getNumNodes() > 0)
+    else if (!playingIt && _shown.valid() && _shown->getNumNodes() > 0)
         _shown->setSelection(0, false);
 }
 

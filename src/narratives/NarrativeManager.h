@@ -51,6 +51,10 @@ public:
     void relinkNarrativeOverlays(Narrative* narrative);
     void relinkOverlay(osgNewWidget::Canvas* canvas);
 
+    /** A narrative left the list: unless another entry still holds it, the player, the editor
+        bar and the overlay on screen let go of it, as at a model load. */
+    void narrativeDeleted(Narrative* narrative);
+
     /** Whether a narrative bar is attached to the head-up display and shown. */
     bool isBarVisible() const;
     void hideBars();

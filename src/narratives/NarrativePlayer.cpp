@@ -51,7 +51,9 @@ double NarrativePlayer::frameTime() const
 
 void NarrativePlayer::setNarrative(Narrative* narrative)
 {
-    if (_playing && narrative != _narrative.get()) stop();
+    // The narrative it holds already: the running pause or transition keeps its clock.
+    if (narrative == _narrative.get()) return;
+    if (_playing) stop();
     _narrative = narrative;
     _lastFrameTime = 0.0;
 }

@@ -28,7 +28,7 @@ public:
     NarrativePlayer& operator=(const NarrativePlayer&) = delete;
 
     /** The narrative to play; a different one stops a running playback first, since the steps
-        taken so far name nodes of the old one. */
+        taken so far name nodes of the old one. The one it holds already changes nothing. */
     void setNarrative(Narrative* narrative);
     Narrative* getNarrative() const { return _narrative.get(); }
     /** Stops and lets go of the narrative (a new model: 'p' does nothing until one is given). */

@@ -163,6 +163,8 @@ SceneManager::~SceneManager()
     overlayManager = nullptr;
     delete imageMakerDialogHolder;
     imageMakerDialogHolder = nullptr;
+    // The viewer's handler list may keep the recorder a while: its frames go now.
+    if (saveMovieManager.valid()) saveMovieManager->discardRecording();
     saveMovieManager = nullptr;
     viewer = nullptr;
     modelRoot = nullptr;

@@ -64,20 +64,6 @@ NavigationSettingsChange NavigationSettingsChange::decide(const NavigationSettin
 
 void NavigationSettingsChange::applyTo(GlobalSettings& settings) const
 {
-    if (fieldOfView) settings.setFieldOfView(*fieldOfView);
-    if (eyeHeight) settings.setEyeHeight(*eyeHeight);
     if (lodScale) settings.setLODScale(*lodScale);
-    // Each setter checks its plane against the other one in use: a far plane that moves out goes
-    // first (a near plane beyond the old far one is refused until it has), one that moves in last.
-    if (farClip && *farClip > settings.getFarClip())
-    {
-        settings.setFarClip(*farClip);
-        if (nearClip) settings.setNearClip(*nearClip);
-    }
-    else
-    {
-        if (nearClip) settings.setNearClip(*nearClip);
-        if (farClip) settings.setFarClip(*farClip);
-    }
-    if (flightFactor) settings.setFlightAccelerationFactor(*flightFactor);
+    applyViewingTo(settings);
 }

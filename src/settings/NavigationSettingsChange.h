@@ -43,4 +43,27 @@ struct NavigationSettingsChange
     /** Applies the change through the setters of `settings`, which check every value once more;
         the planes go in the order that keeps the near plane before the far one at every step. */
     void applyTo(GlobalSettings& settings) const;
+    /** The same for any target of the viewing values (a model's record applied at a load): the
+        field of view, the eye height, the planes and the flight factor, without the
+        level-of-detail scale. */
+    template <typename Target> void applyViewingTo(Target& target) const;
 };
+
+template <typename Target> void NavigationSettingsChange::applyViewingTo(Target& target) const
+{
+    if (fieldOfView) target.setFieldOfView(*fieldOfView);
+    if (eyeHeight) target.setEyeHeight(*eyeHeight);
+    // Each setter checks its plane against the other one in use: a far plane that moves out goes
+    // first (a near plane beyond the old far one is refused until it has), one that moves in last.
+    if (farClip && *farClip > target.getFarClip())
+    {
+        target.setFarClip(*farClip);
+        if (nearClip) target.setNearClip(*nearClip);
+    }
+    else
+    {
+        if (nearClip) target.setNearClip(*nearClip);
+        if (farClip) target.setFarClip(*farClip);
+    }
+    if (flightFactor) target.setFlightAccelerationFactor(*flightFactor);
+}

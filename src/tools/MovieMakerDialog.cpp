@@ -10,11 +10,22 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int ID_RESOLUTION = 3;
 constexpr int ID_BIT_RATE = 4;
+
+// GTK's fonts and padding are wider than the widths the window was laid out with: a choice never
+// gets less than its longest entry needs ("Full ScreenSize" cut to "Full Scree..." hides which
+// size is chosen).
+void atLeast(wxWindow* control, int width)
+{
+    control->InvalidateBestSize();
+    control->SetMinSize(wxSize(std::max(width, control->GetBestSize().GetWidth()), -1));
 }
+} // namespace
 
 wxBEGIN_EVENT_TABLE(MovieMakerDialog, wxDialog)
     EVT_BUTTON(MovieMakerDialog::ID_START, MovieMakerDialog::onStart)
@@ -33,17 +44,19 @@ MovieMakerDialog::MovieMakerDialog(SaveMovieManager* m)
     choices->Add(new wxStaticText(this, wxID_ANY, "Resolution"), 0, wxALL | wxEXPAND, 5);
     const wxString resolutions[] = {"Full ScreenSize", "Half ScreenSize", "640x480", "320x240"};
     // GTK choices need about 34 pixels: a fixed 26 would cut them, so the height is the best one.
-    resolutionChoice = new wxChoice(this, ID_RESOLUTION, wxDefaultPosition, wxSize(120, -1), 4, resolutions);
+    resolutionChoice = new wxChoice(this, ID_RESOLUTION, wxDefaultPosition, wxDefaultSize, 4, resolutions);
+    atLeast(resolutionChoice, 120);
     resolutionChoice->SetSelection(MovieRecording::RESOLUTION_FULL);
     resolutionChoice->SetToolTip("The highest resolution available is the window resolution");
     choices->Add(resolutionChoice, 0, wxALL | wxEXPAND, 5);
     choices->Add(new wxStaticText(this, wxID_ANY, "BitRate(kb/s)"), 0, wxALL | wxEXPAND, 5);
-    bitRateChoice = new wxChoice(this, ID_BIT_RATE, wxDefaultPosition, wxSize(80, -1));
+    bitRateChoice = new wxChoice(this, ID_BIT_RATE, wxDefaultPosition, wxDefaultSize);
     for (int rate : MovieRecording::bitRates())
     {
         bitRateChoice->Append(wxString::Format("%d", rate));
         if (rate == MovieRecording::kDefaultBitRate) bitRateChoice->SetSelection(bitRateChoice->GetCount() - 1);
     }
+    atLeast(bitRateChoice, 80);
     choices->Add(bitRateChoice, 0, wxALL | wxEXPAND, 5);
     sizer->Add(choices, 0, wxALL | wxEXPAND, 5);
     sizer->Add(new wxStaticLine(this, wxID_ANY), 0, wxALL | wxEXPAND, 5);

@@ -46,6 +46,7 @@ SaveMovieManager::SaveMovieManager(CaptureService* service, ProgramLauncher* lau
 
 SaveMovieManager::~SaveMovieManager()
 {
+    discardRecording();
     if (_service.valid()) _service->stop(_request.get());
     if (movieMakerDialog) movieMakerDialog->detachManager();
 }
@@ -135,18 +136,29 @@ void SaveMovieManager::stopRecording()
     MovieFrameFolder::removeFrames(_framesWritten);
 }
 
+void SaveMovieManager::discardRecording()
+{
+    if (!recording && !_stopAfterFrame) return;
+    recording = false;
+    _stopAfterFrame = false;
+    if (_service.valid()) _service->stop(_request.get());
+    // Every frame file numbered below the counter is this recording's: stale ones went at its start.
+    MovieFrameFolder::removeFrames(frameCounter);
+}
+
 void SaveMovieManager::encodeMovie(int frames, double seconds)
 {
-    GenericFileDialog dialog;
-    dialog.create("(*.avi)|*.avi", FILE_DIALOG_SAVE_VIDEO);
-    if (!dialog.show()) return;
-    const std::string path = ensureExtension(dialog.path, "avi");
+    // Without an encoder no movie can be made: the user is told before being asked for a file.
     const std::string encoder = _launcher->findOnPath("ffmpeg");
     if (encoder.empty())
     {
         message(kEncoderMissing);
         return;
     }
+    GenericFileDialog dialog;
+    dialog.create("(*.avi)|*.avi", FILE_DIALOG_SAVE_VIDEO);
+    if (!dialog.show()) return;
+    const std::string path = ensureExtension(dialog.path, "avi");
     // The encoder writes a temporary file beside the movie, with its extension (which chooses the
     // container); it replaces the movie only when the encoder succeeded.
     AtomicFileWriter output(path);

@@ -42,11 +42,15 @@ public:
     void startRecording();
     /** Ends recording, encodes the frames written (when there are any) and removes them. */
     void stopRecording();
+    /** The program ends while recording: no movie is made, and the frames written so far are
+        removed (other files in the frame folder stay). Nothing when not recording. */
+    void discardRecording();
     /** One frame event while recording: arms the next frame and writes the one captured before.
         A frame that cannot be written stops recording; the message and the rest of "STOP"
         follow once the frame has ended. */
     void captureFrame();
-    /** Asks for the movie's file and runs the encoder on `frames` frames taken over `seconds`. */
+    /** Asks for the movie's file and runs the encoder on `frames` frames taken over `seconds`;
+        without an encoder on the PATH says so and asks nothing. */
     void encodeMovie(int frames, double seconds);
 
     bool isRecording() const { return recording; }

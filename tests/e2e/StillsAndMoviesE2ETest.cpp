@@ -144,3 +144,35 @@ TEST(StillsAndMoviesE2E, MovieMakerRecordsAnMpeg4MovieAndCleansUp)
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";
     EXPECT_TRUE(session.running());
 }
+
+TEST(StillsAndMoviesE2E, QuittingWhileRecordingLeavesNoFramesBehind)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("movie-quit");
+    InFolder here(session.dir());
+    ASSERT_TRUE(here.ok());
+    // A file of the user's in the frame folder is not ours to remove.
+    ASSERT_EQ(::mkdir(".TEMP", 0777), 0);
+    movietest::writeText(".TEMP/notes.txt", "mine");
+    std::string window;
+    startOnBlueBox(session, window);
+    if (HasFatalFailure()) return;
+
+    ASSERT_TRUE(session.chooseMenuItem(window, "Tools", 2));
+    const std::string maker = session.waitForWindow("Movie Maker", 30.0);
+    ASSERT_FALSE(maker.empty()) << "no \"Movie Maker\" window";
+    const auto [width, height] = windowSize(session, maker, "movie-maker-quit");
+    ASSERT_GT(width, 300);
+    ASSERT_TRUE(session.click(maker, width / 2 - 80, height - 65));
+    for (int i = 0; i < 100 && !movietest::exists(".TEMP/FRAME_2.jpg"); ++i) pause(0.1);
+    ASSERT_TRUE(movietest::exists(".TEMP/FRAME_2.jpg")) << "no frames are written";
+
+    // The window stays on top wherever it was put: away from the menu bar, which the quit needs.
+    ASSERT_EQ(E2EProcess::run({"xdotool", "windowmove", maker, "700", "500"}, 10.0, nullptr, session.dir()), 0);
+    pause(0.5);
+    // "&Quit" is the File menu's tenth item (separators are skipped).
+    ASSERT_TRUE(session.chooseMenuItem(window, "File", 10));
+    ASSERT_TRUE(session.waitForExit(30.0)) << "the program did not end";
+    EXPECT_EQ(movietest::countNames(".TEMP", "FRAME_"), 0) << "frames were left in .TEMP";
+    EXPECT_EQ(movietest::contents(".TEMP/notes.txt"), "mine");
+}

@@ -6,6 +6,7 @@
 
 #include <osg/Geode>
 #include <osg/Group>
+#include <osg/Notify>
 #include <osg/ShapeDrawable>
 
 #include <cmath>
@@ -309,5 +310,91 @@ TEST_F(ModelInformationManagerTest, StoreAsksNothingWhenBothLocksAreSet)
     manager.storeInModel(nullptr);
     EXPECT_EQ(prompt->asked, 0);
     EXPECT_EQ(manager.information->getFieldView(), 40.0f);
+}
+
+/** Collects the library's warnings. */
+class WarningCapture : public osg::NotifyHandler
+{
+public:
+    void notify(osg::NotifySeverity severity, const char* message) override
+    {
+        if (severity <= osg::WARN) text += message;
+    }
+    std::string text;
+};
+
+/** Puts a capture in the library's notify handler's place while it lives. */
+class ScopedWarnings
+{
+public:
+    ScopedWarnings() : _previous(osg::getNotifyHandler()), _level(osg::getNotifyLevel())
+    {
+        osg::setNotifyHandler(capture.get());
+        osg::setNotifyLevel(osg::WARN);
+    }
+    ~ScopedWarnings()
+    {
+        osg::setNotifyHandler(_previous.get());
+        osg::setNotifyLevel(_level);
+    }
+    osg::ref_ptr<WarningCapture> capture = new WarningCapture;
+
+private:
+    osg::ref_ptr<osg::NotifyHandler> _previous;
+    osg::NotifySeverity _level;
+};
+
+// A stored value goes through the rules of a typed one: what Navigation Settings refuses keeps
+// the current setting, and a warning names it.
+TEST_F(ModelInformationManagerTest, StoredViewingValuesPassTheNavigationSettingsRules)
+{
+    const double nan = std::nan("");
+    struct Case
+    {
+        const char* what;
+        float fov, eye, zNear, zFar, acc;
+        double expectFov, expectEye, expectNear, expectFar, expectAcc;
+        const char* warning; // "" for none
+    };
+    const Case cases[] = {
+        {"valid", 60, 2, 0.5f, 900, 3, 60, 2, 0.5, 900, 3, ""},
+        {"reversed flight", 55, 1.5f, 1, 5000, -2, 55, 1.5, 1, 5000, 6, "flight acceleration factor -2"},
+        {"no flight", 55, 1.5f, 1, 5000, 0, 55, 1.5, 1, 5000, 6, "flight acceleration factor 0"},
+        {"flight not a number", 55, 1.5f, 1, 5000, static_cast<float>(nan), 55, 1.5, 1, 5000, 6,
+         "flight acceleration factor nan"},
+        {"wide view", 130, 1.5f, 1, 5000, 6, 55, 1.5, 1, 5000, 6, "field of view 130"},
+        {"narrow view", 9, 1.5f, 1, 5000, 6, 55, 1.5, 1, 5000, 6, "field of view 9"},
+        {"widest view", 120, 1.5f, 1, 5000, 6, 120, 1.5, 1, 5000, 6, ""},
+        {"no eye height", 55, 0, 1, 5000, 6, 55, 1.5, 1, 5000, 6, "eye height 0"},
+        {"eye below", 55, -2, 1, 5000, 6, 55, 1.5, 1, 5000, 6, "eye height -2"},
+        {"near behind", 55, 1.5f, -1, 5000, 6, 55, 1.5, 1, 5000, 6, "near clip -1"},
+        {"far before near", 55, 1.5f, 1, 0.5f, 6, 55, 1.5, 1, 5000, 6, "far clip 0.5"},
+        {"near beyond far", 55, 1.5f, 6000, 100, 6, 55, 1.5, 6000, 6000.1, 6, "far clip 100"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        target = new RecordingTarget;
+        ModelInformationManager fresh(target.get(), nullptr);
+        fresh.loadFromModel(new osg::Group);
+        ModelInformation& info = *fresh.information;
+        info.setFieldView(c.fov);
+        info.setEyeHeight(c.eye);
+        info.setNearClip(c.zNear);
+        info.setFarClip(c.zFar);
+        info.setFlightAccFactor(c.acc);
+        ScopedWarnings warnings;
+        fresh.applySettings();
+        const std::string& text = warnings.capture->text;
+        EXPECT_DOUBLE_EQ(target->fov, c.expectFov);
+        EXPECT_DOUBLE_EQ(target->eye, c.expectEye);
+        EXPECT_DOUBLE_EQ(target->zNear, c.expectNear);
+        EXPECT_NEAR(target->zFar, c.expectFar, 1e-9);
+        EXPECT_DOUBLE_EQ(target->acc, c.expectAcc);
+        if (*c.warning)
+            EXPECT_NE(text.find(std::string("The model's ") + c.warning), std::string::npos) << text;
+        else
+            EXPECT_EQ(text, "");
+    }
 }
 }

@@ -238,3 +238,102 @@ TEST_F(NarrativeEditorTest, BarsHandOverOnceAndAModelLoadBringsTheListBack)
     run(1.f);
     EXPECT_TRUE(_manager.listEditor->isAttached());
 }
+
+TEST_F(NarrativeEditorTest, PlayAndOpenOnTheNarrativeThatPlaysKeepItsClockAndPlace)
+{
+    // Three nodes 10 apart, pauses of 5 s, transitions of 2 s; the list bar in use.
+    osg::ref_ptr<Narrative> narrative = new Narrative;
+    for (int i = 0; i < 3; ++i)
+    {
+        osg::ref_ptr<NarrativeNode> node = new NarrativeNode(true);
+        node->setViewMatrix(osg::Matrixd::translate(10.0 * i, 0.0, 0.0));
+        node->setPause(5.f);
+        osg::ref_ptr<NarrativeTransition> transition = new NarrativeTransition;
+        transition->setDuration(2.f);
+        narrative->insertNode(i - 1, node.get(), transition.get());
+    }
+    NarrativeListEditor* list = _manager.listEditor;
+    list->addReference(new NarrativeReference("", narrative.get()));
+    auto pressList = [&](osgNewWidget::Widget* widget) {
+        osgNewWidget::WidgetEvent event;
+        event.type = 1;
+        list->handleEvent(widget, event);
+    };
+    // One frame at reference time t, as the view's event traversal hands it on.
+    auto step = [&](double t) {
+        _view->getFrameStamp()->setReferenceTime(t);
+        osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
+        event->setEventType(osgGA::GUIEventAdapter::FRAME);
+        _view->getCameraManipulator()->handle(*event, *_view);
+    };
+    NarrativePlayer* player = _manager.player;
+
+    // A hundred seconds into the run, ">" starts it; ">" again a second later changes nothing.
+    _view->getFrameStamp()->setReferenceTime(100.0);
+    pressList(list->getPlayButton());
+    ASSERT_TRUE(player->isPlaying());
+    step(101.0);
+    pressList(list->getPlayButton());
+    step(102.0);
+    EXPECT_EQ(player->getState(), NarrativePlayer::AT_NODE);
+    EXPECT_DOUBLE_EQ(player->getElapsed(), 2.0);
+
+    // In the first transition, ">" and "Open" leave the transition where it is.
+    step(105.0);
+    step(106.0);
+    ASSERT_EQ(player->getState(), NarrativePlayer::IN_TRANSITION);
+    pressList(list->getPlayButton());
+    EXPECT_EQ(narrative->getSelectionIndex(), 0);
+    EXPECT_TRUE(narrative->getSelectionOnTransition());
+    pressList(list->getOpenButton());
+    EXPECT_TRUE(narrative->getSelectionOnTransition());
+    step(106.5);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->getState(), NarrativePlayer::IN_TRANSITION);
+    EXPECT_EQ(player->getIndex(), 0);
+    EXPECT_DOUBLE_EQ(player->getElapsed(), 1.5);
+    EXPECT_NEAR(_view->getCameraManipulator()->getMatrix().getTrans().x(), 10.0 * NarrativePlayer::ease(0.75), 1e-9);
+    run(0.8f);
+    ASSERT_TRUE(_editor->isAttached());
+    EXPECT_TRUE(highlighted(1));
+    EXPECT_FALSE(highlighted(0));
+}
+
+TEST_F(NarrativeEditorTest, DeletingTheNarrativeThePlayerHoldsForgetsItAndTakesItsOverlayAway)
+{
+    osg::ref_ptr<Narrative> played = open(2);
+    _manager.play();
+    _manager.stop();
+    osg::ref_ptr<Narrative> other = new Narrative;
+    _manager.listEditor->addReference(new NarrativeReference("", other.get()));
+    press(_editor->getBackButton());
+    run(0.8f);
+    NarrativeListEditor* list = _manager.listEditor;
+    ASSERT_TRUE(list->isAttached());
+    ASSERT_EQ(_overlays.getCurrentNode(), played->getNode(0));
+    auto pressDelete = [&] {
+        osgNewWidget::WidgetEvent event;
+        event.type = 1;
+        list->handleEvent(list->getDeleteButton(), event);
+    };
+    DialogScript script;
+
+    // Another narrative goes: the player and the overlay keep theirs.
+    script.answer(true);
+    pressDelete();
+    ASSERT_EQ(list->getList().size(), 1);
+    EXPECT_EQ(_manager.player->getNarrative(), played.get());
+    EXPECT_EQ(_overlays.getCurrentNode(), played->getNode(0));
+
+    // The one it holds goes: 'p' plays nothing, and its overlay leaves the screen.
+    script.answer(true);
+    pressDelete();
+    EXPECT_EQ(list->getList().size(), 0);
+    EXPECT_EQ(_manager.player->getNarrative(), nullptr);
+    EXPECT_EQ(_editor->getNarrative(), nullptr);
+    EXPECT_EQ(_overlays.getCurrentNode(), nullptr);
+    EXPECT_EQ(_overlays.getOverlayCanvas(), nullptr);
+    _manager.play();
+    EXPECT_FALSE(_manager.isPlaying());
+    EXPECT_EQ(script.unexpected(), 0);
+}

@@ -120,13 +120,12 @@ TEST_F(MovieEncoderTest, AFailedRunKeepsTheOldFileAndOpensNothing)
     EXPECT_EQ(movietest::countNames(cwd.path(), ".saving-"), 0);
     EXPECT_TRUE(launcher->started.empty());
 
-    // No encoder on the PATH.
+    // No encoder on the PATH: said at once, before any file is asked for.
     PathGuard path;
     ::setenv("PATH", "", 1);
     script.clear();
-    script.answerFile(cwd.path() + "/other");
     script.answer(true);
     manager->encodeMovie(3, 1.0);
     EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Movie encoder \"ffmpeg\" not found"});
-    EXPECT_FALSE(movietest::exists(cwd.path() + "/other.avi"));
+    EXPECT_TRUE(script.texts("file").empty());
 }

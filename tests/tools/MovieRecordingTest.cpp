@@ -128,10 +128,30 @@ namespace
 {
 /** The frame events of a recording, on a service of the test's own whose read-back hands out
     a 64 x 48 picture; each step is one frame: its event, its draw and the hand-out after it. */
+/** Finds the encoder (or not) without looking at the PATH, and runs nothing. */
+class StubLauncher : public ProgramLauncher
+{
+public:
+    std::string findOnPath(const std::string& name) override
+    {
+        return name == "ffmpeg" && encoder ? "/usr/bin/ffmpeg" : std::string();
+    }
+    int run(const std::vector<std::string>& arguments, const std::function<void()>&) override
+    {
+        ran.push_back(arguments);
+        return 1;
+    }
+    bool start(const std::vector<std::string>&) override { return false; }
+    bool encoder = true;
+    std::vector<std::vector<std::string>> ran;
+};
+
 class FakeFrames
 {
 public:
-    FakeFrames() : service(new CaptureService), movie(new SaveMovieManager(service.get()))
+    FakeFrames()
+        : service(new CaptureService), launcher(new StubLauncher),
+          movie(new SaveMovieManager(service.get(), launcher.get()))
     {
         service->setReadBack([this](osg::RenderInfo*) {
             ++readBacks;
@@ -153,6 +173,7 @@ public:
     }
 
     osg::ref_ptr<CaptureService> service;
+    osg::ref_ptr<StubLauncher> launcher;
     osg::ref_ptr<SaveMovieManager> movie;
     std::vector<std::function<void()>> afterFrame;
     int readBacks = 0;
@@ -237,4 +258,58 @@ TEST(MovieRecordingTest, AFrameThatCannotBeWrittenStopsRecordingWithOneMessage)
     frames.runAfterFrame();
     EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Failed to saved captured frame to Disk!"});
     EXPECT_TRUE(script.texts("file").empty());
+}
+
+TEST(MovieRecordingTest, AManagerThatEndsWhileRecordingRemovesItsFramesAndNothingElse)
+{
+    movietest::WorkingDirectory cwd("frames-quit");
+    ASSERT_TRUE(cwd.entered());
+    osgNewWidget::WidgetManager::instance()->setup(nullptr, 64, 48);
+
+    // The user's own file in the frame folder stays, and so does the folder that holds it.
+    ASSERT_EQ(::mkdir(".TEMP", 0777), 0);
+    movietest::writeText(".TEMP/notes.txt", "mine");
+    {
+        FakeFrames frames;
+        frames.movie->startRecording();
+        for (int i = 0; i < 4; ++i) frames.frame();
+        ASSERT_EQ(frames.movie->getFramesWritten(), 3);
+        ASSERT_TRUE(exists(".TEMP/FRAME_2.jpg"));
+        DialogScript script;
+        frames.movie = nullptr;
+        EXPECT_TRUE(script.questions().empty()) << "nothing is asked on the way out";
+    }
+    EXPECT_EQ(movietest::countNames(".TEMP", "FRAME_"), 0);
+    EXPECT_EQ(movietest::contents(".TEMP/notes.txt"), "mine");
+
+    // Alone in it, the frames take the folder along.
+    ASSERT_EQ(::unlink(".TEMP/notes.txt"), 0);
+    ASSERT_EQ(::rmdir(".TEMP"), 0);
+    FakeFrames frames;
+    frames.movie->startRecording();
+    for (int i = 0; i < 3; ++i) frames.frame();
+    ASSERT_TRUE(exists(".TEMP/FRAME_1.jpg"));
+    frames.movie->discardRecording();
+    EXPECT_FALSE(exists(".TEMP"));
+    EXPECT_FALSE(frames.movie->isRecording());
+    EXPECT_EQ(frames.service->pendingCount(), 0u);
+}
+
+TEST(MovieRecordingTest, WithoutAnEncoderTheUserIsToldBeforeAnyFileIsAskedFor)
+{
+    movietest::WorkingDirectory cwd("frames-no-encoder");
+    ASSERT_TRUE(cwd.entered());
+    osgNewWidget::WidgetManager::instance()->setup(nullptr, 64, 48);
+    FakeFrames frames;
+    frames.launcher->encoder = false;
+    frames.movie->startRecording();
+    for (int i = 0; i < 3; ++i) frames.frame();
+    DialogScript script;
+    script.answer(true);
+    frames.movie->stopRecording();
+    ASSERT_EQ(script.questions().size(), 1u);
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{SaveMovieManager::kEncoderMissing});
+    EXPECT_TRUE(script.texts("file").empty());
+    EXPECT_TRUE(frames.launcher->ran.empty());
+    EXPECT_FALSE(exists(".TEMP"));
 }
