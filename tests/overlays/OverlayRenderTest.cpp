@@ -86,3 +86,56 @@ TEST(OverlayRenderTest, BrandingTextAndNodeOverlayItems)
     ASSERT_TRUE(picture.valid());
     EXPECT_TRUE(RenderHarness::matchesBaseline(*picture, "overlay_items"));
 }
+
+TEST(OverlayRenderTest, AnItemWithAClearBackgroundHidesNothingBeneathIt)
+{
+    const std::string reason = RenderHarness::unavailableReason();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    RenderHarness harness(400, 300);
+    ASSERT_TRUE(harness.valid()) << "no GL context on this display";
+    osgNewWidget::WidgetAnimator::instance()->clear();
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    widgets->setup(harness.viewer(), harness.width(), harness.height());
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(widgets->getHudCamera());
+    harness.viewer()->setSceneData(root.get());
+
+    // A stop's overlay with a background of its own, an opaque image and a text whose
+    // background opacity is 0 laid over both; in either order of the items.
+    for (bool clearFirst : {false, true})
+    {
+        SCOPED_TRACE(clearFirst ? "clear item first" : "clear item last");
+        OverlayManager overlays;
+        osg::ref_ptr<osg::Group> stop = new osg::Group;
+        osg::ref_ptr<PRCanvas> canvas = new PRCanvas(osgNewWidget::WIDGET_BACKGROUND);
+        canvas->setName(OverlayManager::kCanvasName);
+        canvas->setBgColor(osg::Vec4f(0.f, 0.f, 1.f, 1.f));
+        stop->addChild(canvas.get());
+        osg::ref_ptr<PRWidget> image = new PRWidget(osgNewWidget::WIDGET_BACKGROUND);
+        image->setName(OverlayManager::kImageItemName);
+        image->setBgColor(osg::Vec4f(1.f, 0.f, 0.f, 1.f));
+        image->setSize(osg::Vec2f(100.f, 100.f));
+        image->setPosition(osg::Vec2f(50.f, 100.f));
+        osg::ref_ptr<PRLabel> text = new PRLabel("", osgNewWidget::WIDGET_BACKGROUND);
+        text->setName(OverlayManager::kTextItemName);
+        text->setBgColor(osg::Vec4f(0.f, 1.f, 0.f, 0.f));
+        text->setSize(osg::Vec2f(250.f, 50.f));
+        text->setPosition(osg::Vec2f(100.f, 125.f));
+        if (clearFirst) canvas->addWidget(text.get());
+        canvas->addWidget(image.get());
+        if (!clearFirst) canvas->addWidget(text.get());
+        overlays.show(stop.get(), false);
+
+        harness.frame(0.0);
+        osg::ref_ptr<osg::Image> picture = harness.capture(0.1);
+        ASSERT_TRUE(picture.valid());
+        // Under the clear text: the image where it lies, the overlay's own blue beside it.
+        const unsigned char* onImage = picture->data(125, 150);
+        EXPECT_GT(onImage[0], 200);
+        EXPECT_LT(onImage[2], 50);
+        const unsigned char* onOverlay = picture->data(300, 150);
+        EXPECT_LT(onOverlay[0], 50);
+        EXPECT_GT(onOverlay[2], 200);
+        overlays.hide(false);
+    }
+}
