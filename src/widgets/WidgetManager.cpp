@@ -4,6 +4,7 @@
 #include "settings/GlobalSettings.h"
 #include "widgets/WidgetAnimator.h"
 
+#include <osg/AlphaFunc>
 #include <osg/Notify>
 #include <osgUtil/CullVisitor>
 #include <osgUtil/IntersectionVisitor>
@@ -70,6 +71,10 @@ void WidgetManager::setup(osgViewer::View* view, int width, int height)
     state->setMode(GL_BLEND, osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
     state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
     state->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    // Widgets of one canvas share a depth, and a widget draws its background even when that is
+    // fully clear: a clear pixel must leave no depth behind, or whatever is drawn after it at that
+    // depth (an image under a clear text, the overlay's own background) is hidden by nothing.
+    state->setAttributeAndModes(new osg::AlphaFunc(osg::AlphaFunc::GREATER, 0.0f), osg::StateAttribute::ON);
 
     _hudCamera->setProjectionMatrix(osg::Matrix::ortho2D(0.0, width, 0.0, height));
     _hudCamera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
