@@ -81,6 +81,17 @@ struct Damage
     int technique = osgFX::Effect::AUTO_DETECT;
 };
 
+/** The root, driven by a manager that loops the animation given. */
+osg::ref_ptr<osg::Group> playing(const osg::ref_ptr<osg::Group>& root,
+                                 const osg::ref_ptr<osgAnimation::Animation>& animation)
+{
+    animation->setPlayMode(osgAnimation::Animation::LOOP);
+    osg::ref_ptr<osgAnimation::BasicAnimationManager> manager = new osgAnimation::BasicAnimationManager;
+    manager->registerAnimation(animation.get());
+    root->setUpdateCallback(manager.get());
+    return root;
+}
+
 /** A skeleton of two bones bending a strip, and an animation that turns the upper bone. */
 osg::ref_ptr<osg::Group> skinned(const Damage& damage = Damage())
 {
@@ -128,11 +139,7 @@ osg::ref_ptr<osg::Group> skinned(const Damage& damage = Damage())
         keys->push_back(osgAnimation::QuatKeyframe(1.0, osg::Quat(osg::PI_2, osg::X_AXIS)));
         animation->addChannel(channel);
     }
-    animation->setPlayMode(osgAnimation::Animation::LOOP);
-    osg::ref_ptr<osgAnimation::BasicAnimationManager> manager = new osgAnimation::BasicAnimationManager;
-    manager->registerAnimation(animation.get());
-    root->setUpdateCallback(manager.get());
-    return root;
+    return playing(root, animation);
 }
 
 /** A strip blended with a target that is pushed out along -y, and an animation of the target's weight. */
@@ -166,11 +173,7 @@ osg::ref_ptr<osg::Group> morphing(const Damage& damage = Damage())
     keys->push_back(osgAnimation::FloatKeyframe(0.0, 0.f));
     keys->push_back(osgAnimation::FloatKeyframe(1.0, 1.f));
     animation->addChannel(channel);
-    animation->setPlayMode(osgAnimation::Animation::LOOP);
-    osg::ref_ptr<osgAnimation::BasicAnimationManager> manager = new osgAnimation::BasicAnimationManager;
-    manager->registerAnimation(animation.get());
-    root->setUpdateCallback(manager.get());
-    return root;
+    return playing(root, animation);
 }
 
 /** Smoke from a box: a particle system, an emitter, a program that pushes the particles, an updater. */

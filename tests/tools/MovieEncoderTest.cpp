@@ -80,9 +80,12 @@ TEST_F(MovieEncoderTest, FramesBecomeAnMpeg4MovieAtTheAskedSize)
     manager->setResolution(MovieRecording::RESOLUTION_320X240);
     DialogScript script;
     script.answerFile(movie);
+    script.answer(true);
     manager->encodeMovie(5, 0.5);
 
-    EXPECT_TRUE(script.texts("message").empty()) << script.texts("message").front();
+    // The older movie is replaced only after the question.
+    const std::string replace = "The file " + movie + ".avi already exists. Do you want to replace it?";
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{replace});
     EXPECT_EQ(movietest::output({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                  "stream=codec_name,width,height,r_frame_rate", "-of", "csv=p=0", movie + ".avi"}),
               "mpeg4,320,240,10/1\n");
@@ -98,7 +101,7 @@ TEST_F(MovieEncoderTest, FramesBecomeAnMpeg4MovieAtTheAskedSize)
     script.answerFile(movie + ".avi");
     script.answer(true);
     manager->encodeMovie(5, 0.5);
-    EXPECT_EQ(script.texts("message"), std::vector<std::string>{SaveMovieManager::kOpenerMissing});
+    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{replace, SaveMovieManager::kOpenerMissing}));
     EXPECT_EQ(launcher->started.size(), 1u);
 }
 
@@ -115,7 +118,9 @@ TEST_F(MovieEncoderTest, AFailedRunKeepsTheOldFileAndOpensNothing)
     script.answerFile(movie);
     script.answer(true);
     manager->encodeMovie(3, 1.0);
-    EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Error saving file: " + movie});
+    EXPECT_EQ(script.texts("message"),
+              (std::vector<std::string>{"The file " + movie + " already exists. Do you want to replace it?",
+                                        "Error saving file: " + movie}));
     EXPECT_EQ(movietest::contents(movie), "an older movie");
     EXPECT_EQ(movietest::countNames(cwd.path(), ".saving-"), 0);
     EXPECT_TRUE(launcher->started.empty());
