@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <osg/FrameStamp>
+#include <osgGA/GUIEventAdapter>
 #include <osgViewer/View>
 
 #include <wx/app.h>
@@ -219,6 +220,39 @@ TEST_F(OverlayEditingGuiTest, ImagesThatCannotBeReadAreReportedAndLeaveAnEmptyIt
     press(branding, branding.getButton("Image"));
     EXPECT_TRUE(script.texts("message").empty());
     branding.finishEditing();
+}
+
+TEST_F(OverlayEditingGuiTest, APressOnTheOpenEditorsToolbarIsKeptFromTheNavigationMode)
+{
+    // As the viewer hands the widget manager a pointer event: true keeps it from the navigation
+    // mode, which would otherwise turn the camera with it.
+    auto pointer = [this](osgGA::GUIEventAdapter::EventType type, const osg::Vec3& at) {
+        osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
+        event->setEventType(type);
+        event->setX(at.x());
+        event->setY(at.y());
+        event->setButton(osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON);
+        return WidgetManager::instance()->handle(*event, *_view);
+    };
+    BrandingManager branding;
+    branding.buildToolbar();
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    branding.attach(root.get());
+    branding.show();
+    branding.startEditing();
+    const osg::Vec3 head1 = branding.getButton("Head1")->getBound().center();
+
+    DialogScript script;
+    script.answer(false); // the text form the press opens is cancelled
+    EXPECT_TRUE(pointer(osgGA::GUIEventAdapter::PUSH, head1));
+    EXPECT_TRUE(pointer(osgGA::GUIEventAdapter::RELEASE, head1));
+    EXPECT_EQ(script.texts("form"), std::vector<std::string>{"Enter text:"}) << "the press reached the editor";
+    // Beside the toolbar, and on its place once the editor is closed, presses stay the view's.
+    EXPECT_FALSE(pointer(osgGA::GUIEventAdapter::PUSH, osg::Vec3(640.f, 300.f, 0.f)));
+    EXPECT_FALSE(pointer(osgGA::GUIEventAdapter::RELEASE, osg::Vec3(640.f, 300.f, 0.f)));
+    press(branding, branding.getButton("Done"));
+    EXPECT_FALSE(pointer(osgGA::GUIEventAdapter::PUSH, head1));
+    EXPECT_FALSE(pointer(osgGA::GUIEventAdapter::RELEASE, head1));
 }
 
 TEST_F(OverlayEditingGuiTest, NodeOverlayTextsAreAddedEditedRemovedAndDeleted)
