@@ -16,13 +16,8 @@ TEST(NarrativeBarRenderTest, ListBarWithTwoCards)
     if (!reason.empty()) GTEST_SKIP() << reason;
     RenderHarness harness(720, 300);
     ASSERT_TRUE(harness.valid()) << "no GL context on this display";
-    osgNewWidget::WidgetAnimator::instance()->clear();
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    widgets->setup(harness.viewer(), harness.width(), harness.height());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(widgets->getHudCamera());
+    osg::ref_ptr<osg::Group> root = harness.showDisplay();
     root->addChild(new osg::Group);
-    harness.viewer()->setSceneData(root.get());
 
     NarrativeManager manager;
     manager.init(harness.viewer());

@@ -33,17 +33,6 @@ osg::ref_ptr<osg::Image> checker(int size)
     return image;
 }
 
-/** The harness's view shows a fresh head-up display; the scene root is returned for more. */
-osg::ref_ptr<osg::Group> showDisplay(RenderHarness& harness)
-{
-    osgNewWidget::WidgetAnimator::instance()->clear();
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    widgets->setup(harness.viewer(), harness.width(), harness.height());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(widgets->getHudCamera());
-    harness.viewer()->setSceneData(root.get());
-    return root;
-}
 } // namespace
 
 TEST(OverlayRenderTest, BrandingTextAndNodeOverlayItems)
@@ -52,7 +41,7 @@ TEST(OverlayRenderTest, BrandingTextAndNodeOverlayItems)
     if (!reason.empty()) GTEST_SKIP() << reason;
     RenderHarness harness(640, 300);
     ASSERT_TRUE(harness.valid()) << "no GL context on this display";
-    osg::ref_ptr<osg::Group> root = showDisplay(harness);
+    osg::ref_ptr<osg::Group> root = harness.showDisplay();
     osg::ref_ptr<osg::Group> model = new osg::Group;
     root->addChild(model.get());
 
@@ -100,7 +89,7 @@ TEST(OverlayRenderTest, AnItemWithAClearBackgroundHidesNothingBeneathIt)
     if (!reason.empty()) GTEST_SKIP() << reason;
     RenderHarness harness(400, 300);
     ASSERT_TRUE(harness.valid()) << "no GL context on this display";
-    osg::ref_ptr<osg::Group> root = showDisplay(harness);
+    osg::ref_ptr<osg::Group> root = harness.showDisplay();
 
     // A stop's overlay with a background of its own, an opaque image and a text whose
     // background opacity is 0 laid over both; in either order of the items.

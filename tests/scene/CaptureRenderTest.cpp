@@ -65,12 +65,8 @@ TEST(CaptureRenderTest, ThumbnailsScreenshotsAndContinuousCaptureShareTheCamera)
     ASSERT_FALSE(scratch.path().empty());
     RenderHarness harness(320, 200);
     ASSERT_TRUE(harness.valid()) << "no GL context on this display";
-    osgNewWidget::WidgetAnimator::instance()->clear();
+    osg::ref_ptr<osg::Group> root = harness.showDisplay();
     osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    widgets->setup(harness.viewer(), harness.width(), harness.height());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(widgets->getHudCamera());
-    harness.viewer()->setSceneData(root.get());
     // A white bar over the top half of "uicanvas": it must not reach a node picture.
     osg::ref_ptr<PRCanvas> bar = new PRCanvas(osgNewWidget::WIDGET_BACKGROUND);
     bar->setBgColor(osg::Vec4f(1.f, 1.f, 1.f, 1.f));

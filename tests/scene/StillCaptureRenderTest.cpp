@@ -27,12 +27,7 @@ TEST(StillCaptureRenderTest, StillMovieFrameAndThumbnailShareOneFrame)
 
     RenderHarness harness(1280, 800);
     ASSERT_TRUE(harness.valid()) << "no GL context on this display";
-    osgNewWidget::WidgetAnimator::instance()->clear();
-    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
-    widgets->setup(harness.viewer(), harness.width(), harness.height());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(widgets->getHudCamera());
-    harness.viewer()->setSceneData(root.get());
+    harness.showDisplay();
     harness.viewer()->getCamera()->setClearColor(osg::Vec4(0.2f, 0.4f, 0.6f, 1.f));
 
     osg::ref_ptr<CaptureService> service = new CaptureService;

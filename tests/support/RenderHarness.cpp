@@ -2,6 +2,8 @@
 
 #include "support/OffscreenTraits.h"
 #include "support/TestPaths.h"
+#include "widgets/WidgetAnimator.h"
+#include "widgets/WidgetManager.h"
 
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
@@ -75,6 +77,17 @@ osgViewer::GraphicsWindow* RenderHarness::window()
 void RenderHarness::frame(double time)
 {
     if (valid()) _viewer->frame(time);
+}
+
+osg::ref_ptr<osg::Group> RenderHarness::showDisplay()
+{
+    osgNewWidget::WidgetAnimator::instance()->clear();
+    osgNewWidget::WidgetManager* widgets = osgNewWidget::WidgetManager::instance();
+    widgets->setup(_viewer.get(), _width, _height);
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(widgets->getHudCamera());
+    _viewer->setSceneData(root.get());
+    return root;
 }
 
 osg::ref_ptr<osg::Image> RenderHarness::capture(double time)

@@ -1,4 +1,5 @@
 #pragma once
+#include <osg/Group>
 #include <osg/Image>
 #include <osg/Node>
 #include <osg/ref_ptr>
@@ -30,6 +31,10 @@ public:
     osgViewer::GraphicsWindow* window();
     int width() const { return _width; }
     int height() const { return _height; }
+
+    /** Shows a fresh head-up display of the harness's size in its view (the animator cleared,
+        the widget manager set up on this viewer) and returns the scene root for more. */
+    osg::ref_ptr<osg::Group> showDisplay();
 
     /** Runs one frame at `time` seconds of simulation time. */
     void frame(double time);
