@@ -16,6 +16,7 @@
 #include "widgets/WidgetAnimator.h"
 #include "widgets/WidgetManager.h"
 
+#include "support/HudPointer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,7 @@ protected:
         manager keeps it from the navigation mode. */
     bool pointer(osgGA::GUIEventAdapter::EventType type, float x, float y)
     {
-        osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
-        event->setEventType(type);
-        event->setX(x);
-        event->setY(y);
-        event->setButton(osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON);
-        return WidgetManager::instance()->handle(*event, *_view);
+        return hudpointer::send(*_view, type, x, y);
     }
 
     /** Edits the first stop of a narrative read back from a file, through the pointer only. */

@@ -9,11 +9,11 @@
 #include "widgets/WidgetEvent.h"
 #include "widgets/WidgetManager.h"
 
+#include "support/HudPointer.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <osg/FrameStamp>
-#include <osgGA/GUIEventAdapter>
 #include <osgViewer/View>
 
 #include <wx/app.h>
@@ -227,12 +227,7 @@ TEST_F(OverlayEditingGuiTest, APressOnTheOpenEditorsToolbarIsKeptFromTheNavigati
     // As the viewer hands the widget manager a pointer event: true keeps it from the navigation
     // mode, which would otherwise turn the camera with it.
     auto pointer = [this](osgGA::GUIEventAdapter::EventType type, const osg::Vec3& at) {
-        osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
-        event->setEventType(type);
-        event->setX(at.x());
-        event->setY(at.y());
-        event->setButton(osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON);
-        return WidgetManager::instance()->handle(*event, *_view);
+        return hudpointer::send(*_view, type, at.x(), at.y());
     };
     BrandingManager branding;
     branding.buildToolbar();

@@ -5,6 +5,8 @@
 #include "widgets/WidgetAnimator.h"
 #include "widgets/WidgetManager.h"
 
+#include "support/HudPointer.h"
+
 #include <gtest/gtest.h>
 
 #include <osgViewer/View>
@@ -77,11 +79,8 @@ protected:
     {
         const osg::Vec2f corner = widget->getParentOffset() + widget->getPosition();
         const osg::Vec2f size = widget->getSize();
-        osg::ref_ptr<osgGA::GUIEventAdapter> event = new osgGA::GUIEventAdapter;
-        event->setEventType(type);
-        event->setX(corner.x() + (along < 0.0f ? size.x() * 0.5f : along));
-        event->setY(corner.y() + size.y() * 0.5f);
-        osgNewWidget::WidgetManager::instance()->handle(*event, *view);
+        hudpointer::send(*view, type, corner.x() + (along < 0.0f ? size.x() * 0.5f : along),
+                         corner.y() + size.y() * 0.5f);
     }
 
     osg::ref_ptr<osgViewer::View> view;
