@@ -35,6 +35,10 @@ set(PERAM_TEST_ENVIRONMENT
 string(MD5 _build_hash "${PROJECT_BINARY_DIR}")
 string(SUBSTRING "${_build_hash}" 0 4 _build_hash)
 math(EXPR PERAM_TEST_DISPLAY "0x${_build_hash} % 800 + 100" OUTPUT_FORMAT DECIMAL)
+# A checkout seen under another's path (a second working copy mounted in its place) names its own.
+if(DEFINED ENV{PERAM_TEST_DISPLAY})
+  set(PERAM_TEST_DISPLAY "$ENV{PERAM_TEST_DISPLAY}")
+endif()
 # Called once, from tests/CMakeLists.txt, before the test folders.
 function(peram_display_fixture)
   set(_script ${PROJECT_SOURCE_DIR}/scripts/test-display)
