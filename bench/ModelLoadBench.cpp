@@ -218,9 +218,9 @@ bool timedLoad(Road road, const std::string& path, double& milliseconds, std::st
 
 /** The process in which the library's roads run: this program again (--library-process), which reads
     what it is asked on its standard input, one "road path" line at a time, and answers each with a line
-    "ok milliseconds", "cached" or "error sentence". The reader for the file's extension is loaded before
-    the read is timed, as the program's first read is not timed either. A read that the library answered
-    from its cache is asked again of a new process. */
+    "ok milliseconds", "cached" or "error sentence". A read that the library answered from its cache is
+    asked again of a new process; the reader for the file's extension is loaded before the read is timed,
+    so that such a read costs no more than it would have in the process before. */
 class LibraryProcess
 {
 public:
