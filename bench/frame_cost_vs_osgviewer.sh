@@ -2,7 +2,7 @@
 # Frame cost on a small model: CPU time per frame of peram against osgviewer on one generated
 # model of 2,000 triangles, where drawing the model costs next to nothing and what the program
 # does around it (head-up display, frame loop, window) shows. Goal: peram at most 1.1 times
-# osgviewer's CPU time per frame.
+# osgviewer's CPU time per frame, reported with the bars shown (as the program starts) and hidden.
 # Both draw into 1280 x 800 with no frame cap and 4 samples (peram's canvas asks for 4; osgviewer
 # gets them from OSG_MULTI_SAMPLES). CPU time counts every thread of the process, software GL's
 # drawing threads included. osgviewer's figure is the difference of two whole runs of N1 and N2
@@ -45,15 +45,19 @@ peram_cpu_ms() { # bars hidden (1) or shown (0) -> CPU ms per frame, the measure
   echo "peram:     $line" >&2
   sed -n 's/.* cpu_ms_per_frame=\([^ ]*\).*/\1/p' <<<"$line"
 }
-# The bars that open at launch are the display's own cost (bench_HudBench); the goal is about what
-# the program adds around the model, so the ratio is taken with them hidden, and shown for reference.
+# The program starts with the bars open, so that is the frame the user gets; with them hidden
+# (PERAM_BENCH_NOBARS) the frame costs what the program adds around the model alone, the bars being the
+# display's own cost (bench_HudBench). Both are set against the goal.
 peram_cpu="$(peram_cpu_ms 1)"
 peram_bars="$(peram_cpu_ms 0)"
 ov="$(osgviewer_cpu_ms "")"
 ov1="$(osgviewer_cpu_ms SingleThreaded)"
 echo "osgviewer: ${ov} ms of CPU per frame (its default threading), ${ov1} ms single threaded"
 awk -v p="$peram_cpu" -v b="$peram_bars" -v a="$ov" 'BEGIN {
-    printf "peram %.2f ms of CPU per frame against osgviewer %.2f ms: ratio %.2f\n", p, a, p / a
-    printf "with the bars open at launch shown: %.2f ms, ratio %.2f\n", b, b / a
-    print (p / a <= 1.1) ? "frame cost: within its goal (at most 1.1 times)" : "frame cost: OUTSIDE its goal (at most 1.1 times)"
+    verdict("bars shown, as at launch", b, a)
+    verdict("bars hidden", p, a)
+  }
+  function verdict(what, ms, against) {
+    printf "peram, %s: %.2f ms of CPU per frame against osgviewer %.2f ms: ratio %.2f, %s\n", what, ms, against,
+        ms / against, (ms / against <= 1.1) ? "within its goal (at most 1.1 times)" : "OUTSIDE its goal (at most 1.1 times)"
   }'
