@@ -183,8 +183,7 @@ bool NarrativeManager::loadNarrativeFile(NarrativeReference* reference)
     if (result.status != ModelFileReader::READ_OK || !narrative.valid())
     {
         std::string detail = result.detail;
-        if (detail.empty())
-            detail = result.node.valid() ? "the file holds no narrative" : "the file could not be read";
+        if (detail.empty()) detail = result.node.valid() ? "the file holds no narrative" : "the file could not be read";
         OSG_WARN << path << ": " << detail << std::endl;
         showMessage("Error loading narrative: " + path + "\n" + detail);
         return false;

@@ -203,7 +203,8 @@ TEST_F(NavigationE2E, ASmallScanStartsWholeInTheMiddleOfTheView)
     // Collision acts on every frame: look again once it has had frames to act.
     pause(1.5);
     E2EImage canvas;
-    ASSERT_TRUE(session->waitForCanvas(window, [](const E2EImage&) { return true; }, 10.0, canvas, "small-scan-settled"));
+    ASSERT_TRUE(session->waitForCanvas(
+        window, [](const E2EImage&) { return true; }, 10.0, canvas, "small-scan-settled"));
     // The view between the narrative bar and the resource bar (the bars' own light texts aside).
     const E2EImage view = belowBar(canvas);
     int top = view.height(), bottom = -1, left = view.width(), right = -1;

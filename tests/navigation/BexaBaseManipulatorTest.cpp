@@ -376,13 +376,14 @@ TEST_F(BaseNavigationTest, ASmallModelIsSeenFromWhereCollisionLeavesTheHomeEye)
         double size;
         osg::Vec3d centre;
         double tilt;
-    } cases[] = {{"15 cm, tilted", 0.15, osg::Vec3d(0, 0, 0), osg::PI / 5}, {"10 cm, off the origin", 0.10, osg::Vec3d(3, 4, 1), 0.0}};
+    } cases[] = {{"15 cm, tilted", 0.15, osg::Vec3d(0, 0, 0), osg::PI / 5},
+                 {"10 cm, off the origin", 0.10, osg::Vec3d(3, 4, 1), 0.0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const float half = static_cast<float>(c.size / 2);
-        osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(
-            osg::Matrixd::rotate(c.tilt, osg::X_AXIS) * osg::Matrixd::translate(c.centre));
+        osg::ref_ptr<osg::MatrixTransform> placed =
+            new osg::MatrixTransform(osg::Matrixd::rotate(c.tilt, osg::X_AXIS) * osg::Matrixd::translate(c.centre));
         placed->addChild(box(osg::Vec3(-half, -half, -half), osg::Vec3(half, half, half)).get());
         osg::ref_ptr<osg::Group> scene = world({placed.get()});
         mode->setNode(scene.get());
