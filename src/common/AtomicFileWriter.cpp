@@ -1,11 +1,32 @@
 #include "common/AtomicFileWriter.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace
+{
+
+const char* const kMarker = ".saving-";
+const std::string::size_type kUniqueLength = 6; // the XXXXXX that mkostemps replaces
+
+/** True for NAME when it is PREFIX, six letters or digits and SUFFIX: a name mkostemps gave. */
+bool isTemporaryName(const std::string& name, const std::string& prefix, const std::string& suffix)
+{
+    if (name.size() != prefix.size() + kUniqueLength + suffix.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(prefix.size() + kUniqueLength, suffix.size(), suffix) != 0) return false;
+    for (std::string::size_type i = prefix.size(); i < prefix.size() + kUniqueLength; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+}
 
 AtomicFileWriter::AtomicFileWriter(const std::string& target) : _target(target) {}
 
@@ -13,6 +34,31 @@ AtomicFileWriter::~AtomicFileWriter()
 {
     if (_stream.is_open()) _stream.close();
     if (!_committed && !_temporary.empty()) ::unlink(_temporary.c_str());
+    if (_lock >= 0) ::close(_lock);
+}
+
+void AtomicFileWriter::removeAbandonedTemporaries(const std::string& folder, const std::string& prefix,
+                                                  const std::string& suffix) const
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name, prefix, suffix)) continue;
+        const std::string path = folder + name;
+        // Only a regular file that no living save holds locked: a save that is still writing
+        // (another window, another instance of the program) keeps its lock until it is done.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 bool AtomicFileWriter::create()
@@ -23,13 +69,19 @@ bool AtomicFileWriter::create()
     const std::string::size_type dot = name.rfind('.');
     const std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot);
 
-    std::string pattern = folder + "." + name + ".saving-XXXXXX" + suffix;
+    const std::string prefix = "." + name + kMarker;
+    removeAbandonedTemporaries(folder, prefix, suffix);
+
+    std::string pattern = folder + prefix + std::string(kUniqueLength, 'X') + suffix;
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const int fd = ::mkstemps(buffer.data(), static_cast<int>(suffix.size()));
+    const int fd = ::mkostemps(buffer.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0) return false;
+    // The lock lives as long as this writer (its descriptor is kept) and ends with the process,
+    // however it ends.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
-    // mkstemps makes the file private; give it the mode a newly created file would get,
+    // mkostemps makes the file private; give it the mode a newly created file would get,
     // or the mode of the file it replaces.
     struct stat existing;
     mode_t mode;
@@ -42,7 +94,8 @@ bool AtomicFileWriter::create()
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    ::close(fd);
+    if (_lock >= 0) ::close(_lock);
+    _lock = fd;
     _temporary = buffer.data();
     return true;
 }

@@ -5,7 +5,9 @@
 /** Writes a file so that a failure never destroys the previous one: the content goes to a
     temporary file in the target's folder (with the target's extension, so that writers that
     choose the format by name still work), which replaces the target only after it was
-    written and closed without error. */
+    written and closed without error. The temporary file stays locked while its writer lives, so
+    that the next save of the same target can tell the temporary files of saves that were killed
+    (no lock) from those still being written, and removes the former. */
 class AtomicFileWriter
 {
 public:
@@ -14,7 +16,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    /** Creates the temporary file; false when the target's folder cannot take it. */
+    /** Removes the temporary files that earlier saves of the target left beside it (killed
+        before they finished), then creates this save's temporary file; false when the
+        target's folder cannot take it. */
     bool create();
     /** The temporary file's path, for writers that open files by name. */
     const std::string& temporaryPath() const { return _temporary; }
@@ -25,8 +29,12 @@ public:
     bool commit();
 
 private:
+    void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix,
+                                    const std::string& suffix) const;
+
     std::string _target;
     std::string _temporary;
     std::ofstream _stream;
+    int _lock = -1;
     bool _committed = false;
 };

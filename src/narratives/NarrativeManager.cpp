@@ -182,8 +182,10 @@ bool NarrativeManager::loadNarrativeFile(NarrativeReference* reference)
     osg::ref_ptr<Narrative> narrative = dynamic_cast<Narrative*>(result.node.get());
     if (result.status != ModelFileReader::READ_OK || !narrative.valid())
     {
-        if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
-        showMessage("Error loading narrative: " + path);
+        std::string detail = result.detail;
+        if (detail.empty()) detail = result.node.valid() ? "the file holds no narrative" : "the file could not be read";
+        OSG_WARN << path << ": " << detail << std::endl;
+        showMessage("Error loading narrative: " + path + "\n" + detail);
         return false;
     }
     reference->setNarrative(narrative.get());

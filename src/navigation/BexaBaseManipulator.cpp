@@ -181,7 +181,9 @@ void BexaBaseManipulator::warpToCentre(const osgGA::GUIEventAdapter& ea, osgGA::
 
 void BexaBaseManipulator::computeHomePosition(const osg::Camera* camera, bool useBoundingBox)
 {
-    HomePosition::compute(*this, camera, useBoundingBox);
+    // Every probe ray reaches at most the collision radius sideways, and the upright one stays
+    // above the eye's own spot: beyond the radius from the bounding sphere, none meets the model.
+    HomePosition::compute(*this, camera, useBoundingBox, kHomeClearance);
 }
 
 void BexaBaseManipulator::home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)

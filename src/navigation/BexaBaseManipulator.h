@@ -27,6 +27,9 @@ public:
 
     /** How far collision holds the eye from a wall, along each horizontal probe ray. */
     static constexpr double kCollisionRadius = 0.5;
+    /** How far outside a model's bounding sphere the home eye stands at least: just beyond the
+        collision radius, so that collision does not move the eye at start. */
+    static constexpr double kHomeClearance = kCollisionRadius * 1.01;
 
     BexaBaseManipulator();
 
@@ -44,7 +47,8 @@ public:
     const osg::Node* getNode() const override;
     osg::Node* getNode() override;
 
-    /** The library's home, safe for a model whose bound gives no size. */
+    /** The library's home, safe for a model whose bound gives no size, and out of the
+        collision's reach of a model not much larger than it. */
     void computeHomePosition(const osg::Camera* camera = nullptr, bool useBoundingBox = false) override;
     void home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
     void init(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;

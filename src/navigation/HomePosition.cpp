@@ -15,7 +15,8 @@ osg::BoundingSphere HomePosition::usableBound(const osg::BoundingSphere& bound)
     return osg::BoundingSphere(finiteCentre ? bound.center() : osg::Vec3(0, 0, 0), 1.0f);
 }
 
-void HomePosition::compute(osgGA::CameraManipulator& manipulator, const osg::Camera* camera, bool useBoundingBox)
+void HomePosition::compute(osgGA::CameraManipulator& manipulator, const osg::Camera* camera, bool useBoundingBox,
+                           double clearance)
 {
     const osg::Node* node = manipulator.getNode();
     if (!node) return;
@@ -47,6 +48,11 @@ void HomePosition::compute(osgGA::CameraManipulator& manipulator, const osg::Cam
         const double half = std::fabs(zFar - zNear) / 2.0;
         if (std::isfinite(half) && half > 0.0) distance = half;
     }
+
+    // A model not much larger than the clearance would otherwise be seen from within it: the
+    // first collision step would push the eye off along whatever surface it met, and the
+    // model would start half out of view.
+    distance = std::max(distance, radius + clearance);
 
     const osg::Vec3d centre = bound.center();
     manipulator.setHomePosition(centre + osg::Vec3d(0.0, -distance, 0.0), centre, osg::Vec3d(0.0, 0.0, 1.0),

@@ -17,7 +17,10 @@ public:
 
     /** Computes the home of the manipulator's node as the library does, over the usable bound
         of the node's bounding sphere (or of its bounding box when `useBoundingBox` is set and
-        the box is valid), and sets it as the manipulator's home position. Does nothing when
-        the manipulator has no node. */
-    static void compute(osgGA::CameraManipulator& manipulator, const osg::Camera* camera, bool useBoundingBox);
+        the box is valid), and sets it as the manipulator's home position. The eye stands at
+        least `clearance` outside the bounding sphere, so that a mode whose collision reaches
+        that far from the eye starts where it does not push the eye. Does nothing when the
+        manipulator has no node. */
+    static void compute(osgGA::CameraManipulator& manipulator, const osg::Camera* camera, bool useBoundingBox,
+                        double clearance = 0.0);
 };

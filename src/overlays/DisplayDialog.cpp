@@ -71,6 +71,9 @@ DisplayDialog::DisplayDialog()
                                     wxCB_DROPDOWN);
         style.size = new wxComboBox(textParent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, sizeList,
                                     wxCB_DROPDOWN);
+        // GTK sizes the box by its longest choice, two digits: a typed 256 would read "25".
+        // Room for four digits shows any size a user types whole.
+        style.size->SetMinSize(style.size->GetSizeFromTextSize(style.size->GetTextExtent("0000").x));
         style.textColour = new wxColourPickerCtrl(textParent, wxID_ANY);
         style.textOpacity = opacitySlider(textParent, -1);
         style.shadow = new wxCheckBox(textParent, wxID_ANY, wxEmptyString);

@@ -1456,8 +1456,11 @@ bool EResourcesListEditor::loadResourceFile(const std::string& path)
     osg::ref_ptr<EResourcesList> list = dynamic_cast<EResourcesList*>(result.node.get());
     if (result.status != ModelFileReader::READ_OK || !list.valid())
     {
-        if (!result.detail.empty()) OSG_WARN << path << ": " << result.detail << std::endl;
-        tell("Error loading embedded resources: " + path);
+        std::string detail = result.detail;
+        if (detail.empty())
+            detail = result.node.valid() ? "the file holds no embedded resources" : "the file could not be read";
+        OSG_WARN << path << ": " << detail << std::endl;
+        tell("Error loading embedded resources: " + path + "\n" + detail);
         return false;
     }
     list->selectedIndex = -1;

@@ -3,10 +3,12 @@
 // a room open on a view that shows them.
 #include "support/E2EFixtures.h"
 #include "support/E2ESession.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -18,6 +20,7 @@ bool isRed(const E2EImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 80;
 E2EImage belowBar(const E2EImage& canvas) { return canvas.crop(0, 120, canvas.width(), canvas.height() - 120); }
 bool isBlue(const E2EImage::Pixel& p) { return p.b > 150 && p.r < 80 && p.g < 80; }
 bool isGreen(const E2EImage::Pixel& p) { return p.g > 150 && p.r < 80 && p.b < 80; }
+bool isLightGrey(const E2EImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; }
 
 const osg::Vec4 kRed(0.8f, 0.1f, 0.1f, 1.0f);
 const osg::Vec4 kBlue(0.1f, 0.1f, 0.8f, 1.0f);
@@ -187,4 +190,40 @@ TEST_F(NavigationE2E, ModelsFarSmallerOrBiggerThanARoomShowFromTheirHomeView)
         startWith(tag, model, isRed, radius < 1.0 ? 1e-4 : 0.03);
         EXPECT_TRUE(session->running()) << tag;
     }
+}
+
+TEST_F(NavigationE2E, ASmallScanStartsWholeInTheMiddleOfTheView)
+{
+    E2E_REQUIRE_DISPLAY();
+    // The bunny scan is some 15 cm tall: its home view would stand within collision's reach.
+    const std::string model = testpaths::publicModel("scans/stanford-bunny.osgb");
+    if (model.empty()) GTEST_SKIP() << "public model scans/stanford-bunny.osgb is absent";
+    session.reset(new E2ESession("small-scan"));
+    startWith("small-scan", model, isLightGrey, 0.01);
+    // Collision acts on every frame: look again once it has had frames to act.
+    pause(1.5);
+    E2EImage canvas;
+    ASSERT_TRUE(session->waitForCanvas(
+        window, [](const E2EImage&) { return true; }, 10.0, canvas, "small-scan-settled"));
+    // The view between the narrative bar and the resource bar (the bars' own light texts aside).
+    const E2EImage view = belowBar(canvas);
+    int top = view.height(), bottom = -1, left = view.width(), right = -1;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x)
+            if (isLightGrey(view.at(x, y)))
+            {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "the scan is not drawn";
+    // Whole, touching no edge (under a bar the scan is dimmed), and near the middle.
+    EXPECT_GT(top, 0);
+    EXPECT_LT(bottom, view.height() - 1);
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, view.width() - 1);
+    EXPECT_NEAR((top + bottom) / 2.0, view.height() / 2.0, 0.15 * view.height());
+    EXPECT_NEAR((left + right) / 2.0, view.width() / 2.0, 0.15 * view.width());
+    EXPECT_TRUE(session->running());
 }

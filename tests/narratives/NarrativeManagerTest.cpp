@@ -240,7 +240,14 @@ TEST_F(NarrativeManagerTest, DamagedFilesAreRefusedWithTheirMessage)
         DialogScript script;
         script.answerFile(path);
         _manager.importNarrative();
-        EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error loading narrative: " + path}));
+        // The file on the first line, why on the second, as for a model.
+        const std::vector<std::string> messages = script.texts("message");
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string::size_type newline = messages[0].find('\n');
+        ASSERT_NE(newline, std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].substr(0, newline), "Error loading narrative: " + path);
+        EXPECT_GT(messages[0].size(), newline + 1) << messages[0];
+        if (std::string(c.name) == "model") EXPECT_EQ(messages[0].substr(newline + 1), "the file holds no narrative");
         EXPECT_EQ(titles(), (std::vector<std::string>{"Kept"}));
     }
 

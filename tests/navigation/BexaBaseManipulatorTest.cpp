@@ -365,3 +365,37 @@ TEST_F(BaseNavigationTest, HomeKeyLooksAtTheModelFromItsBoundingSphere)
     EXPECT_NEAR(mode->getPitch(), 0.0, 1e-9);
     ASSERT_EQ(adapter.warps.size(), 1u);
 }
+
+TEST_F(BaseNavigationTest, ASmallModelIsSeenFromWhereCollisionLeavesTheHomeEye)
+{
+    // Models not much larger than the collision radius, one tilted so that its face in front of
+    // the eye leans: a push-out along it would move the eye up and the model out of view.
+    const struct
+    {
+        const char* name;
+        double size;
+        osg::Vec3d centre;
+        double tilt;
+    } cases[] = {{"15 cm, tilted", 0.15, osg::Vec3d(0, 0, 0), osg::PI / 5},
+                 {"10 cm, off the origin", 0.10, osg::Vec3d(3, 4, 1), 0.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float half = static_cast<float>(c.size / 2);
+        osg::ref_ptr<osg::MatrixTransform> placed =
+            new osg::MatrixTransform(osg::Matrixd::rotate(c.tilt, osg::X_AXIS) * osg::Matrixd::translate(c.centre));
+        placed->addChild(box(osg::Vec3(-half, -half, -half), osg::Vec3(half, half, half)).get());
+        osg::ref_ptr<osg::Group> scene = world({placed.get()});
+        mode->setNode(scene.get());
+        ASSERT_TRUE(press('0'));
+        const osg::Vec3d home = mode->getEye();
+        for (int i = 0; i < 5; ++i) step(0.02);
+        EXPECT_NEAR((mode->getEye() - home).length(), 0.0, 1e-9) << "collision moved the eye";
+        // Still straight in front of the model, looking at it.
+        const osg::Vec3d centre = scene->getBound().center();
+        EXPECT_NEAR(mode->getEye().x(), centre.x(), 1e-9);
+        EXPECT_NEAR(mode->getEye().z(), centre.z(), 1e-9);
+        EXPECT_LT(mode->getEye().y(), centre.y());
+        EXPECT_NEAR(mode->getPitch(), 0.0, 1e-9);
+    }
+}

@@ -216,8 +216,15 @@ TEST_F(EResourcesFileTest, BadFilesAreRefusedAndTheResourcesStay)
         fixtures::writeBytes(file(c.name), c.bytes);
         script.clear();
         EXPECT_FALSE(editor->loadResourceFile(file(c.name)));
-        EXPECT_EQ(script.texts("message"),
-                  std::vector<std::string>{"Error loading embedded resources: " + file(c.name)});
+        // The file on the first line, why on the second, as for a model.
+        const std::vector<std::string> messages = script.texts("message");
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string::size_type newline = messages[0].find('\n');
+        ASSERT_NE(newline, std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].substr(0, newline), "Error loading embedded resources: " + file(c.name));
+        EXPECT_GT(messages[0].size(), newline + 1) << messages[0];
+        if (std::string(c.name) == "group.ere")
+            EXPECT_EQ(messages[0].substr(newline + 1), "the file holds no embedded resources");
         EXPECT_EQ(editor->getMasterList(), before.get());
         EXPECT_EQ(before->size(), 2u);
         // The refusal cost no more than the file can make (a reader running on at the end of a

@@ -363,3 +363,19 @@ TEST_F(MenuWindowsGuiTest, TheAboutWindowShowsItsThreeParagraphsWrappedToTheirBo
                     .Contains("Peram was designed to facilitate the real-time exploration and educational use of "
                               "highly detailed, three-dimensional computer models."));
 }
+
+TEST_F(MenuWindowsGuiTest, EverySizeBoxShowsATypedThreeDigitSizeWhole)
+{
+    manager.showFontsAndColors();
+    DisplayDialog* dialog = manager.displayDialogHolder->getDialog();
+    ASSERT_TRUE(dialog);
+    for (int i = 0; i < DisplayDialog::kStyleCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        wxComboBox* size = dialog->controls(i).size;
+        size->SetValue("256");
+        // The width the box needs to show that text beside its drop-down button.
+        const int needed = size->GetSizeFromTextSize(size->GetTextExtent("256").x).x;
+        EXPECT_GE(size->GetSize().x, needed) << "the box shows " << size->GetSize().x << " pixels of " << needed;
+    }
+}
