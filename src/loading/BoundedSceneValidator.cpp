@@ -463,6 +463,9 @@ std::string checkTexture(osg::Object& object, SceneWalk& walk)
     if (TextureAccess::formatMode(texture) == osg::Texture::USE_USER_DEFINED_FORMAT &&
         !glInternalFormat(TextureAccess::format(texture)))
         return "a texture has a format GL does not know";
+    // The library would free the images once the texture is drawn, and a later export would write
+    // textures without pixels: a model keeps what it shows while it is open (and stores it so).
+    texture.setUnRefImageDataAfterApply(false);
     for (unsigned int i = 0; i < texture.getNumImages(); ++i)
     {
         const std::string problem = walk.visit(texture.getImage(i));
