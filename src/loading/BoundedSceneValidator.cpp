@@ -1,5 +1,6 @@
 #include "loading/BoundedSceneValidator.h"
 
+#include "loading/BoundedInputIterator.h"
 #include "loading/SceneWalk.h"
 
 #include <osg/AlphaFunc>
@@ -483,7 +484,8 @@ std::string checkImage(osg::Object& object, SceneWalk&)
         !glInternalFormat(image.getInternalTextureFormat()))
         return "an image has a format GL does not know";
     if (image.s() <= 0 || image.t() <= 0 || image.r() <= 0 ||
-        osg::Image::computePixelSizeInBits(image.getPixelFormat(), image.getDataType()) == 0)
+        osg::Image::computePixelSizeInBits(image.getPixelFormat(), image.getDataType()) == 0 ||
+        BoundedInputIterator::statedImageBytes(image) == BoundedInputIterator::kImpossibleImageBytes)
         return "an image has an impossible size";
     return std::string();
 }
