@@ -600,6 +600,10 @@ public:
     void apply(osg::PagedLOD& node) override
     {
         node.setDatabaseOptions(_options.get());
+        // A file stores the folder of tiles beside or below it relative to its own.
+        const std::string& tiles = node.getDatabasePath();
+        if (!tiles.empty() && !osgDB::isAbsolutePath(tiles) && !_options->getDatabasePathList().empty())
+            node.setDatabasePath(osgDB::concatPaths(_options->getDatabasePathList().front(), tiles));
         traverse(node);
     }
     void apply(osg::ProxyNode& node) override
