@@ -339,7 +339,8 @@ TEST_F(SceneManagerModelFileTest, PagedTilesBesideOrBelowTheFileAreStoredRelativ
 
     // The live model still names its tiles' folders as they are.
     for (osg::PagedLOD* paged : pagedNodes(*manager.getModelRoot()))
-        EXPECT_TRUE(ModelFileReader::canOpen(paged->getDatabasePath() + paged->getFileName(0))) << paged->getFileName(0);
+        EXPECT_TRUE(ModelFileReader::canOpen(paged->getDatabasePath() + paged->getFileName(0)))
+            << paged->getFileName(0);
 
     const std::string moved = file("moved");
     ASSERT_EQ(std::rename(city.c_str(), moved.c_str()), 0);

@@ -49,8 +49,8 @@ protected:
     {
         harness->viewer()->setSceneData(scene);
         const osg::BoundingSphere bound = scene->getBound();
-        harness->viewer()->getCamera()->setViewMatrixAsLookAt(
-            bound.center() - osg::Y_AXIS * bound.radius() * 3.0f, bound.center(), osg::Z_AXIS);
+        harness->viewer()->getCamera()->setViewMatrixAsLookAt(bound.center() - osg::Y_AXIS * bound.radius() * 3.0f,
+                                                              bound.center(), osg::Z_AXIS);
         for (int i = 0; i < frames; ++i) harness->frame(time += 0.02);
     }
 
@@ -117,7 +117,8 @@ TEST_P(TextureKeepRenderTest, ImagesFreedAfterApplyStayThroughFramesExportAndReo
     draw(manager.getModelRoot(), 5);
     const std::vector<Pixels> drawn = texturePixels(*manager.getModelRoot());
     ASSERT_EQ(drawn.size(), shown.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(drawn[i] == shown[i]) << "image " << i << " after frames";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(drawn[i] == shown[i]) << "image " << i << " after frames";
 
     // The export goes elsewhere, and the image files are gone when it is opened again.
     const std::string exported = testpaths::makeTempDir("texture-keep-copy") + "/exported.peram";
@@ -139,8 +140,8 @@ TEST_P(TextureKeepRenderTest, ImagesFreedAfterApplyStayThroughFramesExportAndReo
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelFormats, TextureKeepRenderTest,
-                         testing::Values(Carrier{"osgt", "jpg", false, ""}, Carrier{"osgb", "png", false, "IncludeFile"},
-                                         Carrier{"ive", "dds", true, ""}),
+                         testing::Values(Carrier{"osgt", "jpg", false, ""},
+                                         Carrier{"osgb", "png", false, "IncludeFile"}, Carrier{"ive", "dds", true, ""}),
                          [](const testing::TestParamInfo<Carrier>& info) {
                              return std::string(info.param.modelExtension);
                          });
