@@ -27,6 +27,26 @@ const std::size_t kWindowBytes = std::size_t(1) << 20;
 /** Larger than any texture a GL implementation accepts; keeps the size arithmetic far from overflow. */
 const int kMaxImageExtent = 65536;
 
+bool soundPacking(long long packing) { return packing == 1 || packing == 2 || packing == 4 || packing == 8; }
+
+/** Bytes of one image level of rows of rowPixels pixels, each row padded to packing (one of 1, 2,
+    4, 8), in 64 bits: the library's own arithmetic is 32-bit. */
+unsigned long long levelBytes(int s, int t, int r, int rowPixels, GLenum format, GLenum type, unsigned int packing)
+{
+    const unsigned long long pixels = static_cast<unsigned long long>(s) * static_cast<unsigned long long>(t) * r;
+    if (osg::Texture::isCompressedInternalFormat(static_cast<GLint>(format)))
+    {
+        // At most a byte a pixel, so the library's 32-bit arithmetic holds below this.
+        if (pixels > (1ull << 30)) return BoundedInputIterator::kImpossibleImageBytes;
+        return osg::Image::computeImageSizeInBytes(s, t, r, format, type, static_cast<int>(packing));
+    }
+    const unsigned long long rowBits =
+        static_cast<unsigned long long>(osg::Image::computePixelSizeInBits(format, type)) * rowPixels;
+    const unsigned long long packingBits = packing * 8ull;
+    const unsigned long long rowBytes = (rowBits + packingBits - 1) / packingBits * packing;
+    return rowBytes * static_cast<unsigned long long>(t) * static_cast<unsigned long long>(r);
+}
+
 /** The objects read so far, by id; the library keeps them to itself. */
 struct StreamAccess : osgDB::InputStream
 {
@@ -380,9 +400,10 @@ void BoundedInputIterator::noteInt(long long value)
         {
             // The image is drawn from this buffer with its stated size: it must hold that much.
             const int s = _imageFields[1], t = _imageFields[2], r = _imageFields[3];
-            if (s <= 0 || t <= 0 || r <= 0 || s > kMaxImageExtent || t > kMaxImageExtent || r > kMaxImageExtent)
+            if (s <= 0 || t <= 0 || r <= 0 || s > kMaxImageExtent || t > kMaxImageExtent || r > kMaxImageExtent ||
+                !soundPacking(_imageFields[7]))
                 fail("an image has an impossible size");
-            if (imageLevelBytes(0) > size) fail("image data is shorter than the image");
+            if (imageLevelBytes(0) > size) fail("an image has an impossible size");
         }
         return;
     }
@@ -419,18 +440,35 @@ unsigned long long BoundedInputIterator::imageLevelBytes(unsigned int level) con
         t = t > 1 ? t / 2 : 1;
         r = r > 1 ? r / 2 : 1;
     }
-    int packing = _imageFields[7];
-    if (packing < 1 || packing > 8) packing = 1;
-    const GLenum format = static_cast<GLenum>(_imageFields[5]), type = static_cast<GLenum>(_imageFields[6]);
-    const unsigned long long pixels = static_cast<unsigned long long>(s) * static_cast<unsigned long long>(t) * r;
-    if (osg::Texture::isCompressedInternalFormat(static_cast<GLint>(format)))
+    const unsigned long long bytes =
+        levelBytes(s, t, r, s, static_cast<GLenum>(_imageFields[5]), static_cast<GLenum>(_imageFields[6]),
+                   static_cast<unsigned int>(_imageFields[7]));
+    if (bytes == kImpossibleImageBytes) fail("an image has an impossible size");
+    return bytes;
+}
+
+unsigned long long BoundedInputIterator::statedImageBytes(const osg::Image& image)
+{
+    int s = image.s(), t = image.t(), r = image.r();
+    const int rowLength = image.getRowLength();
+    if (s <= 0 || t <= 0 || r <= 0 || s > kMaxImageExtent || t > kMaxImageExtent || r > kMaxImageExtent ||
+        !soundPacking(image.getPacking()) || rowLength < 0 || rowLength > kMaxImageExtent ||
+        (rowLength > 0 && rowLength < s))
+        return kImpossibleImageBytes;
+    // The row length spaces the rows of the image itself; GL gets the levels below it without one.
+    unsigned long long end = levelBytes(s, t, r, rowLength > 0 ? rowLength : s, image.getPixelFormat(),
+                                        image.getDataType(), image.getPacking());
+    for (unsigned int level = 1; level < image.getNumMipmapLevels() && end != kImpossibleImageBytes; ++level)
     {
-        // At most a byte a pixel, so the library's 32-bit arithmetic holds below this.
-        if (pixels > (1ull << 30)) fail("an image has an impossible size");
-        return osg::Image::computeImageSizeInBytes(s, t, r, format, type, packing);
+        s = s > 1 ? s / 2 : 1;
+        t = t > 1 ? t / 2 : 1;
+        r = r > 1 ? r / 2 : 1;
+        const unsigned long long bytes =
+            levelBytes(s, t, r, s, image.getPixelFormat(), image.getDataType(), image.getPacking());
+        if (bytes == kImpossibleImageBytes) return bytes;
+        end = std::max(end, image.getMipmapOffset(level) + bytes);
     }
-    return static_cast<unsigned long long>(osg::Image::computeRowWidthInBytes(s, format, type, packing)) *
-           static_cast<unsigned long long>(t) * static_cast<unsigned long long>(r);
+    return end;
 }
 
 void BoundedInputIterator::readMark(osgDB::ObjectMark& mark)

@@ -1,4 +1,5 @@
 #pragma once
+#include <osg/Image>
 #include <osgDB/InputStream>
 #include <osgDB/StreamOperator>
 
@@ -72,6 +73,14 @@ public:
     /** Checks the class names of a stream's schema (lines "class = properties") before the library
         looks them up. */
     static void requireKnownSchemaClasses(const std::string& schema);
+
+    /** What no image's data can hold: the stated size of an impossible image. */
+    static const unsigned long long kImpossibleImageBytes = ~0ull;
+    /** The bytes an image with data is drawn from as its size, formats, packing, row length and
+        mip-map levels state them (the end of its furthest level), or kImpossibleImageBytes when no
+        data could agree with them: a packing outside 1, 2, 4, 8, a row length shorter than a row,
+        an extent beyond any texture. */
+    static unsigned long long statedImageBytes(const osg::Image& image);
 
     /** The iterator that reads for the given InputStream on this thread, or null when the stream is
         read by someone else (the library's own reader uses the same object wrappers). */

@@ -1,5 +1,6 @@
 #include "loading/BoundedSceneValidator.h"
 
+#include "loading/BoundedInputIterator.h"
 #include "loading/SceneWalk.h"
 
 #include <osg/AlphaFunc>
@@ -463,6 +464,9 @@ std::string checkTexture(osg::Object& object, SceneWalk& walk)
     if (TextureAccess::formatMode(texture) == osg::Texture::USE_USER_DEFINED_FORMAT &&
         !glInternalFormat(TextureAccess::format(texture)))
         return "a texture has a format GL does not know";
+    // The library would free the images once the texture is drawn, and a later export would write
+    // textures without pixels: a model keeps what it shows while it is open (and stores it so).
+    texture.setUnRefImageDataAfterApply(false);
     for (unsigned int i = 0; i < texture.getNumImages(); ++i)
     {
         const std::string problem = walk.visit(texture.getImage(i));
@@ -480,7 +484,8 @@ std::string checkImage(osg::Object& object, SceneWalk&)
         !glInternalFormat(image.getInternalTextureFormat()))
         return "an image has a format GL does not know";
     if (image.s() <= 0 || image.t() <= 0 || image.r() <= 0 ||
-        osg::Image::computePixelSizeInBits(image.getPixelFormat(), image.getDataType()) == 0)
+        osg::Image::computePixelSizeInBits(image.getPixelFormat(), image.getDataType()) == 0 ||
+        BoundedInputIterator::statedImageBytes(image) == BoundedInputIterator::kImpossibleImageBytes)
         return "an image has an impossible size";
     return std::string();
 }

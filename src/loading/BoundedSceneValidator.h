@@ -18,7 +18,9 @@ class BoundedSceneValidator
 public:
     /** Checks the scene, and repairs it where that loses nothing that could be drawn: drops the
         drawables whose vertices are not all finite numbers (one warning for all of them), so that the
-        model has a finite bound, and drops the buffer objects stored with arrays and images.
+        model has a finite bound, drops the buffer objects stored with arrays and images, and
+        keeps every texture's images after it is drawn (whatever the file's "free image data
+        after apply" flag says).
         An empty string when the scene is then sound, else what is wrong with it. */
     static std::string checkAndDropNonFinite(osg::Node& root);
 };

@@ -5,6 +5,7 @@
 #include "loading/BoundedInputIterator.h"
 #include "loading/BoundedReadError.h"
 #include "loading/BoundedSceneValidator.h"
+#include "loading/ImpossibleImageError.h"
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/EmbeddedImageReader.h"
 #include "loading/LoadingDoor.h"
@@ -556,6 +557,7 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
         case 14: detail = "the file reader could not shut itself off from the system"; break;
         case 15: detail = "the file is not a regular file of a format that is read"; break;
         case 16: detail = "the text of the file ends before its scene does"; break;
+        case 17: detail = ImpossibleImageError().what(); break;
         default:
             detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
             break;
@@ -598,6 +600,10 @@ public:
     void apply(osg::PagedLOD& node) override
     {
         node.setDatabaseOptions(_options.get());
+        // A file stores the folder of tiles beside or below it relative to its own.
+        const std::string& tiles = node.getDatabasePath();
+        if (!tiles.empty() && !osgDB::isAbsolutePath(tiles) && !_options->getDatabasePathList().empty())
+            node.setDatabasePath(osgDB::concatPaths(_options->getDatabasePathList().front(), tiles));
         traverse(node);
     }
     void apply(osg::ProxyNode& node) override

@@ -29,7 +29,9 @@
 #include "AsciiStreamInputIterator.h"
 
 #include "loading/BoundedAddressSpace.h"
+#include "loading/BoundedInputIterator.h"
 #include "loading/BoundedStreamSerializers.h"
+#include "loading/ImpossibleImageError.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
@@ -69,6 +71,7 @@ thread_local int t_depth = 0;
 /** Where the answer goes: standard output as the probe was started with it. */
 int s_answer = 1;
 const int kTextEndedStatus = 16;
+const int kImpossibleImageStatus = 17;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -289,7 +292,12 @@ private:
                 for (unsigned int i = 0; i < texture->getNumImages(); ++i)
                 {
                     const osg::Image* image = texture->getImage(i);
-                    if (image && _images.insert(image).second) bytes += image->getTotalSizeInBytesIncludingMipmaps();
+                    if (!image || !_images.insert(image).second) continue;
+                    // The answer is written from the image's stated size: it must be one data can have.
+                    if (image->data() &&
+                        BoundedInputIterator::statedImageBytes(*image) == BoundedInputIterator::kImpossibleImageBytes)
+                        throw ImpossibleImageError();
+                    bytes += image->getTotalSizeInBytesIncludingMipmaps();
                 }
             }
     }
@@ -467,6 +475,10 @@ int main(int argc, char** argv)
     catch (const AsciiStreamEnded&)
     {
         status = kTextEndedStatus;
+    }
+    catch (const ImpossibleImageError&)
+    {
+        status = kImpossibleImageStatus;
     }
     catch (const std::bad_alloc&)
     {

@@ -32,6 +32,7 @@
 #include "loading/SwitchNameCarrier.h"
 #include "scene/ModelInfoDialogHolder.h"
 #include "scene/ModelPreparationVisitor.h"
+#include "scene/PagedTilePathGuard.h"
 #include "scene/ScreenshotKeyHandler.h"
 #include "scene/SecretInput.h"
 #include "scene/SettingsDialogHolder.h"
@@ -44,6 +45,7 @@
 #include <osg/ArgumentParser>
 #include <osg/DisplaySettings>
 #include <osgDB/AuthenticationMap>
+#include <osgDB/FileNameUtils>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgGA/AnimationPathManipulator>
@@ -549,6 +551,7 @@ void SceneManager::saveModel(const std::string& path)
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
         BrandingRestGuard brandingAtRest(brandingManager);
         SwitchNameCarrier keepSwitchSetNames(*modelRoot);
+        PagedTilePathGuard tilesBesideTheFile(*modelRoot, osgDB::getFilePath(path));
 
         ProgressDialog progress;
         progress.open("Saving file. Please wait.");

@@ -155,6 +155,27 @@ TEST(BoundedSceneValidatorTest, UnusableScenesAreRefused)
              s.quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
          },
          "image has a format"},
+        {"an image packing of 3",
+         [](Scene& s) {
+             osg::ref_ptr<osg::Image> image = makeImage();
+             image->setPacking(3);
+             s.quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
+         },
+         "impossible size"},
+        {"an image row length shorter than its rows",
+         [](Scene& s) {
+             osg::ref_ptr<osg::Image> image = makeImage();
+             image->setRowLength(3);
+             s.quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
+         },
+         "impossible size"},
+        {"a negative image row length",
+         [](Scene& s) {
+             osg::ref_ptr<osg::Image> image = makeImage();
+             image->setRowLength(-4);
+             s.quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
+         },
+         "impossible size"},
         {"a blend factor GL does not know",
          [](Scene& s) { s.quad->getOrCreateStateSet()->setAttribute(new osg::BlendFunc(GL_SRC_ALPHA, 0x4242)); },
          "blend"},

@@ -1,6 +1,7 @@
 #include "loading/ModelFileReader.h"
 
 #include "loading/BoundedSceneValidator.h"
+#include "common/StreamWriting.h"
 #include "scene/ModelPreparationVisitor.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -357,6 +359,99 @@ TEST_F(ModelFileReaderTest, ScenesThatCannotBeUsedAreRefused)
             EXPECT_NE(ours.detail.find("own ancestor"), std::string::npos) << ours.detail;
         }
     }
+}
+
+namespace
+{
+/** A textured quad whose image of 13 by 7 RGB pixels, rows one byte apart (273 bytes), has `packing`. */
+osg::ref_ptr<osg::Group> texturedQuad(int packing)
+{
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->allocateImage(13, 7, 1, GL_RGB, GL_UNSIGNED_BYTE, packing);
+    for (unsigned int i = 0; i < image->getTotalSizeInBytes(); ++i) image->data()[i] = static_cast<unsigned char>(i);
+    osg::ref_ptr<osg::Geode> quad = new osg::Geode;
+    quad->addDrawable(osg::createTexturedQuadGeometry(osg::Vec3(), osg::X_AXIS, osg::Z_AXIS));
+    quad->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(quad.get());
+    return root;
+}
+
+std::string littleEndianInts(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values) bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return bytes;
+}
+
+/** Where `part` is in `text`, once; npos when it is not there or more than once. */
+std::size_t findOnce(const std::string& text, const std::string& part)
+{
+    const std::size_t at = text.find(part);
+    return at != std::string::npos && text.find(part, at + 1) == std::string::npos ? at : std::string::npos;
+}
+}
+
+// An image whose packing disagrees with the data it came with, or is one no data can have, is
+// refused with one reason, read here from the program's own stream as from the probe's answers (a
+// library's ".ive" file, the text streams of narratives and resource lists).
+TEST_F(ModelFileReaderTest, ImagesWhosePackingDisagreesWithTheirDataAreRefused)
+{
+    const std::string impossible = "an image has an impossible size";
+    const std::string bytes = fixtures::streamBytes(*texturedQuad(1));
+    // The data's header: s, t, r, internal format, pixel format, type, packing.
+    const std::size_t header = findOnce(bytes, littleEndianInts({13, 7, 1, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 1}));
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t packing = header + 24;
+
+    struct Case
+    {
+        const char* name;
+        int packing;
+        bool sound;
+    };
+    const std::vector<Case> cases = {
+        {"packing 3", 3, false},
+        {"packing 2^30", 1 << 30, false},
+        {"packing 0", 0, false},
+        {"packing 16", 16, false},
+        {"packing 4, rows padded past the data", 4, false},
+        {"packing 1", 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string damaged = bytes;
+        std::memcpy(&damaged[packing], &c.packing, sizeof c.packing);
+        ModelFileReader::Result read = ModelFileReader::readPeramBytes(damaged);
+        if (c.sound)
+        {
+            ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+            useModel(*read.node);
+        }
+        else
+        {
+            EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
+            EXPECT_EQ(read.detail.compare(0, impossible.size(), impossible), 0) << read.detail;
+        }
+    }
+
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    ASSERT_TRUE(osgDB::writeNodeFile(*texturedQuad(3), file("packing.ive")));
+    ModelFileReader::Result ive = ModelFileReader::read(file("packing.ive"));
+    EXPECT_EQ(ive.status, ModelFileReader::READ_FAILED);
+    EXPECT_EQ(ive.detail, impossible);
+
+    std::ostringstream text;
+    ASSERT_TRUE(writeNodeStream(*texturedQuad(1), text, true));
+    std::string ascii = text.str();
+    const std::size_t stored = findOnce(ascii, "Packing 1");
+    ASSERT_NE(stored, std::string::npos);
+    ascii[stored + 8] = '3';
+    fixtures::writeBytes(file("damaged.nar"), ascii);
+    ModelFileReader::Result narrative = ModelFileReader::readAsciiStreamFile(file("damaged.nar"));
+    EXPECT_EQ(narrative.status, ModelFileReader::READ_FAILED);
+    EXPECT_EQ(narrative.detail, impossible);
 }
 
 // Foreign formats are read by the probe first: what would crash or exhaust the library here ends there.

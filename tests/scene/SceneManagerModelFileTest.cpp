@@ -2,16 +2,21 @@
 #include "scene/SceneManager.h"
 
 #include "common/DialogScript.h"
+#include "loading/ModelFileReader.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <osg/Geode>
+#include <osg/NodeVisitor>
+#include <osg/PagedLOD>
 #include <osgDB/ReadFile>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -278,4 +283,78 @@ TEST_F(SceneManagerModelFileTest, ExportingTheEmptyRootWithoutAModelWritesIt)
     manager.saveModel(path);
     EXPECT_TRUE(script.texts("message").empty());
     EXPECT_GT(fixtures::readFile(path).size(), 0u);
+}
+
+namespace
+{
+std::vector<osg::PagedLOD*> pagedNodes(osg::Node& root)
+{
+    struct Walk : osg::NodeVisitor
+    {
+        Walk() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+        void apply(osg::PagedLOD& node) override
+        {
+            found.push_back(&node);
+            traverse(node);
+        }
+        std::vector<osg::PagedLOD*> found;
+    } walk;
+    root.accept(walk);
+    return walk.found;
+}
+}
+
+// Paged tiles beside the ".peram" and in a folder below it are stored relative to it: the folder of
+// the model and its tiles, moved elsewhere, opens with every tile found where it now lies; tiles
+// elsewhere keep the one folder where they are.
+TEST_F(SceneManagerModelFileTest, PagedTilesBesideOrBelowTheFileAreStoredRelativeToIt)
+{
+    const std::string city = file("city"), elsewhere = file("elsewhere");
+    ASSERT_EQ(::mkdir(city.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((city + "/tiles").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    ASSERT_TRUE(fixtures::writeModel(*fixtures::boxGroup("near"), city + "/near.osgt"));
+    ASSERT_TRUE(fixtures::writeModel(*fixtures::boxGroup("far"), city + "/tiles/far.osgt"));
+    ASSERT_TRUE(fixtures::writeModel(*fixtures::boxGroup("shared"), elsewhere + "/shared.osgt"));
+
+    osg::ref_ptr<osg::Group> model = new osg::Group;
+    const std::vector<std::pair<std::string, std::string>> tiles = {
+        {"", "near.osgt"}, {city + "/tiles", "far.osgt"}, {elsewhere, "shared.osgt"}};
+    for (const auto& tile : tiles)
+    {
+        osg::ref_ptr<osg::PagedLOD> paged = new osg::PagedLOD;
+        paged->setDatabasePath(tile.first);
+        paged->setFileName(0, tile.second);
+        paged->setRange(0, 0.f, 1e6f);
+        model->addChild(paged.get());
+    }
+    ASSERT_TRUE(fixtures::writeModel(*model, city + "/model.osgt"));
+    manager.loadModel(city + "/model.osgt");
+    ASSERT_TRUE(manager.isModelLoaded()) << script.texts("message").size();
+    script.answer(true); // the export options of the program's own format
+    manager.saveModel(city + "/model.peram");
+    EXPECT_TRUE(script.texts("message").empty());
+    EXPECT_EQ(fixtures::readFile(city + "/model.peram").find(city), std::string::npos)
+        << "the author's folder is stored";
+
+    // The live model still names its tiles' folders as they are.
+    for (osg::PagedLOD* paged : pagedNodes(*manager.getModelRoot()))
+        EXPECT_TRUE(ModelFileReader::canOpen(paged->getDatabasePath() + paged->getFileName(0)))
+            << paged->getFileName(0);
+
+    const std::string moved = file("moved");
+    ASSERT_EQ(std::rename(city.c_str(), moved.c_str()), 0);
+    manager.loadModel(moved + "/model.peram");
+    ASSERT_EQ(manager.getCurrentModelPath(), moved + "/model.peram");
+    const std::vector<osg::PagedLOD*> reopened = pagedNodes(*manager.getModelRoot());
+    ASSERT_EQ(reopened.size(), tiles.size());
+    for (osg::PagedLOD* paged : reopened)
+    {
+        SCOPED_TRACE(paged->getFileName(0));
+        const std::string tile = paged->getDatabasePath() + paged->getFileName(0);
+        EXPECT_EQ(ModelFileReader::read(tile).status, ModelFileReader::READ_OK) << tile;
+    }
+    EXPECT_EQ(reopened[0]->getDatabasePath(), moved + "/");
+    EXPECT_EQ(reopened[1]->getDatabasePath(), moved + "/tiles/");
+    EXPECT_EQ(reopened[2]->getDatabasePath(), elsewhere + "/");
 }

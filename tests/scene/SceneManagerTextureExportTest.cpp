@@ -1,4 +1,5 @@
 #include "SceneManagerFixture.h"
+#include "TexturePixels.h"
 #include "scene/SceneManager.h"
 
 #include "support/SceneFixtures.h"
@@ -18,81 +19,10 @@
 
 namespace
 {
-/** An image of a texture as the model shows it: its size, formats and pixels. */
-struct Pixels
-{
-    int s = 0, t = 0, r = 0;
-    GLenum pixelFormat = 0, dataType = 0;
-    std::vector<unsigned char> data;
-
-    bool operator==(const Pixels& other) const
-    {
-        return s == other.s && t == other.t && r == other.r && pixelFormat == other.pixelFormat &&
-               dataType == other.dataType && data == other.data;
-    }
-};
-
-/** Every image of every texture in the scene, in the order of the walk (a cube map's faces in turn). */
-class TexturePixels : public osg::NodeVisitor
-{
-public:
-    TexturePixels() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-
-    void apply(osg::Node& node) override
-    {
-        if (const osg::StateSet* state = node.getStateSet())
-            for (unsigned int unit = 0; unit < state->getTextureAttributeList().size(); ++unit)
-                if (const osg::Texture* texture = dynamic_cast<const osg::Texture*>(
-                        state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE)))
-                    for (unsigned int i = 0; i < texture->getNumImages(); ++i) add(texture->getImage(i));
-        traverse(node);
-    }
-
-    std::vector<Pixels> images;
-
-private:
-    void add(const osg::Image* image)
-    {
-        Pixels pixels;
-        if (image && image->data())
-        {
-            pixels.s = image->s();
-            pixels.t = image->t();
-            pixels.r = image->r();
-            pixels.pixelFormat = image->getPixelFormat();
-            pixels.dataType = image->getDataType();
-            pixels.data.assign(image->data(), image->data() + image->getTotalSizeInBytes());
-        }
-        images.push_back(pixels);
-    }
-};
-
-std::vector<Pixels> texturePixels(osg::Node& node)
-{
-    TexturePixels walk;
-    node.accept(walk);
-    return walk.images;
-}
-
-/** An opaque picture with a pattern of its own for each seed. */
-osg::ref_ptr<osg::Image> picture(int seed)
-{
-    osg::ref_ptr<osg::Image> image = new osg::Image;
-    image->allocateImage(16, 8, 1, GL_RGB, GL_UNSIGNED_BYTE);
-    unsigned char* data = image->data();
-    for (unsigned int i = 0; i < image->getTotalSizeInBytes(); ++i)
-        data[i] = static_cast<unsigned char>((i * 37 + seed * 91) ^ (i / 3));
-    return image;
-}
-
-/** An image that the model names by its file, as a model made elsewhere does. */
-osg::ref_ptr<osg::Image> named(const std::string& name)
-{
-    osg::ref_ptr<osg::Image> image = new osg::Image;
-    image->setFileName(name);
-    image->setWriteHint(osg::Image::EXTERNAL_FILE);
-    return image;
-}
+using texturepixels::named;
+using texturepixels::picture;
+using texturepixels::Pixels;
+using texturepixels::texturePixels;
 
 class TextureExportTest : public SceneManagerFixture, public testing::WithParamInterface<const char*>
 {
