@@ -35,6 +35,7 @@
 #include "loading/PluginLibraryPolicy.h"
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
+#include "loading/ParticleStateCarrier.h"
 #include "loading/SwitchNameCarrier.h"
 
 #include <osg/Group>
@@ -461,6 +462,8 @@ int main(int argc, char** argv)
             // The stream keeps no names of multi-switch sets: they travel in carriers that the
             // program's reader takes off again.
             SwitchNameCarrier switchNames(*node);
+            // Nor the particle systems' state and their templates' tiles.
+            ParticleStateCarrier particleState(*node);
             status = writeScene(*node) ? 0 : 12;
         }
     }

@@ -29,6 +29,7 @@
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
+#include "loading/ParticleStateCarrier.h"
 #include "loading/SwitchNameCarrier.h"
 #include "scene/ModelInfoDialogHolder.h"
 #include "scene/ModelPreparationVisitor.h"
@@ -549,6 +550,7 @@ void SceneManager::saveModel(const std::string& path)
         KdTreeWriteGuard keepKdTreesOut(*modelRoot);
         BrandingRestGuard brandingAtRest(brandingManager);
         SwitchNameCarrier keepSwitchSetNames(*modelRoot);
+        ParticleStateCarrier keepParticleState(*modelRoot);
 
         ProgressDialog progress;
         progress.open("Saving file. Please wait.");

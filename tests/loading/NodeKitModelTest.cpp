@@ -20,6 +20,9 @@
 #include <osgAnimation/StackedQuaternionElement>
 #include <osgAnimation/StackedTranslateElement>
 #include <osgAnimation/UpdateBone>
+#include <osgDB/FileNameUtils>
+#include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgFX/Cartoon>
 #include <osgFX/Outline>
@@ -35,6 +38,8 @@
 #include <osgUtil/SceneView>
 
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace
@@ -499,5 +504,73 @@ TEST_F(NodeKitModelTest, AnInfluenceCountPastTheStreamIsRefused)
     EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
     EXPECT_NE(read.detail.find("more vertex influences than the rest of the stream holds"), std::string::npos)
         << read.detail;
+}
+
+/** The scene as the library's ".osg" writer shows it (every property its readers set, state
+    included), less what the loading road changes on purpose: image files are named by the path they
+    were found at, and the buffer objects a file names are dropped (every loaded model gets its own). */
+std::string shown(const osg::Node& node)
+{
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension("osg");
+    std::ostringstream text;
+    if (!writer || !writer->writeNode(node, text).success()) return std::string();
+    std::istringstream lines(text.str());
+    std::string shownText;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string::size_type at = line.find_first_not_of(' ');
+        if (at == std::string::npos || line.compare(at, 22, "useVertexBufferObjects") == 0) continue;
+        if (line.compare(at, 6, "file \"") == 0) line = "file " + osgDB::getSimpleFileName(line.substr(at + 5));
+        shownText += line + "\n";
+    }
+    return shownText;
+}
+
+/** Where two texts first differ, with a few lines around it. */
+std::string firstDifference(const std::string& expected, const std::string& actual)
+{
+    std::string::size_type at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    const std::string::size_type from = at < 300 ? 0 : at - 300;
+    return "expected ...\n" + expected.substr(from, 600) + "\n... but read ...\n" + actual.substr(from, 600);
+}
+
+// The probe hands a foreign file's scene to the program as a binary stream: the program gets every
+// property the library's own reader sets, for the public models with node kits and each kit model in
+// each format.
+TEST_F(NodeKitModelTest, TheHandedOverSceneIsTheOneTheLibraryReads)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"osg-data/cessnafire.osg", "osg-data/example.osg"})
+    {
+        if (testpaths::publicModel(name).empty())
+            std::cout << "[ SKIPPED ] " << name << " is not among the public models" << std::endl;
+        else
+            paths.push_back(testpaths::publicModel(name));
+    }
+    for (const Kit& kit : kits())
+        for (const std::string& format : kit.formats)
+        {
+            const std::string path = file(std::string(kit.name) + "." + format);
+            ASSERT_TRUE(osgDB::writeNodeFile(*kit.make(Damage()), path));
+            paths.push_back(path);
+        }
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        // The library's reader itself, past the loading door that the road installs.
+        osgDB::ReaderWriter* reader =
+            osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(path));
+        ASSERT_TRUE(reader);
+        osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+        options->setDatabasePath(osgDB::getFilePath(path));
+        osg::ref_ptr<osg::Node> direct = reader->readNode(path, options.get()).takeNode();
+        ASSERT_TRUE(direct.valid());
+        ModelFileReader::Result read = ModelFileReader::read(path);
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+        const std::string expected = shown(*direct), actual = shown(*read.node);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
+    }
 }
 }
