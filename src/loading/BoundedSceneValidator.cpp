@@ -416,6 +416,22 @@ std::string checkMultiSwitch(osg::Object& object, SceneWalk&)
     return std::string();
 }
 
+/** An attribute or a uniform of a state and the callbacks that the update and event traversals run
+    on it (the animation kit's material and uniform updaters). */
+template <class T> std::string visitWithCallbacks(T* object, SceneWalk& walk)
+{
+    std::string problem = walk.visit(object);
+    if (!object) return problem;
+    for (osg::Callback* callback : {static_cast<osg::Callback*>(object->getUpdateCallback()),
+                                    static_cast<osg::Callback*>(object->getEventCallback())})
+        for (std::size_t depth = 0; problem.empty() && callback; callback = callback->getNestedCallback(), ++depth)
+        {
+            if (depth > 1024) return "a state has too many callbacks";
+            problem = walk.visit(callback);
+        }
+    return problem;
+}
+
 std::string checkStateSet(osg::Object& object, SceneWalk& walk)
 {
     osg::StateSet& stateSet = static_cast<osg::StateSet&>(object);
@@ -424,7 +440,7 @@ std::string checkStateSet(osg::Object& object, SceneWalk& walk)
     for (const auto& attribute : stateSet.getAttributeList())
     {
         if (!modeValue(attribute.second.second)) return "a state has a mode GL does not know";
-        const std::string problem = walk.visit(attribute.second.first.get());
+        const std::string problem = visitWithCallbacks(attribute.second.first.get(), walk);
         if (!problem.empty()) return problem;
     }
     for (const osg::StateSet::ModeList& modes : stateSet.getTextureModeList())
@@ -435,12 +451,12 @@ std::string checkStateSet(osg::Object& object, SceneWalk& walk)
         for (const auto& attribute : attributes)
         {
             if (!modeValue(attribute.second.second)) return "a state has a mode GL does not know";
-            const std::string problem = walk.visit(attribute.second.first.get());
+            const std::string problem = visitWithCallbacks(attribute.second.first.get(), walk);
             if (!problem.empty()) return problem;
         }
     for (const auto& uniform : stateSet.getUniformList())
     {
-        const std::string problem = walk.visit(uniform.second.first.get());
+        const std::string problem = visitWithCallbacks(uniform.second.first.get(), walk);
         if (!problem.empty()) return problem;
     }
     return std::string();

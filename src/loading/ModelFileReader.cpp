@@ -9,6 +9,7 @@
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/EmbeddedImageReader.h"
 #include "loading/LoadingDoor.h"
+#include "loading/ParticleStateCarrier.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
 
@@ -158,6 +159,8 @@ osg::ref_ptr<osg::Node> readStream(BoundedInputIterator* iterator, const StreamH
         throw BoundedReadError(is.getException()->getError() + " at " + is.getException()->getField());
     osg::ref_ptr<osg::Node> node = dynamic_cast<osg::Node*>(object.get());
     if (!node.valid()) throw BoundedReadError("the stream holds no scene");
+    // Before the check, which then checks the particle systems' state as that of any drawable.
+    ParticleStateCarrier::restore(*node);
     const std::string problem = BoundedSceneValidator::checkAndDropNonFinite(*node);
     if (!problem.empty()) throw BoundedReadError(problem);
     SwitchNameCarrier::restore(*node);

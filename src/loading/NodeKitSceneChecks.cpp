@@ -18,7 +18,9 @@
 #include <osgAnimation/RigGeometry>
 #include <osgAnimation/Skeleton>
 #include <osgAnimation/StackedTransformElement>
+#include <osgAnimation/UpdateMaterial>
 #include <osgAnimation/UpdateMatrixTransform>
+#include <osgAnimation/UpdateUniform>
 #include <osgFX/AnisotropicLighting>
 #include <osgFX/BumpMapping>
 #include <osgFX/Cartoon>
@@ -133,7 +135,21 @@ std::string checkRigGeometry(osg::Object& object, SceneWalk& walk)
     osgAnimation::RigGeometry& rig = static_cast<osgAnimation::RigGeometry&>(object);
     osg::Geometry* source = rig.getSourceGeometry();
     // The kit copies the source mesh into the skinned one and moves the copy's vertices each frame.
-    if (!source) return "a skinned mesh has no source mesh";
+    // The older form of the ".osg" files stores the mesh in the skinned one and no source: the kit
+    // reads the missing source at its first update and fails there, so the skinned mesh is given
+    // its own mesh (checked with it, as any mesh) as its source, without its callbacks.
+    if (!source)
+    {
+        osg::ref_ptr<osg::Geometry> own = new osg::Geometry(rig, osg::CopyOp::SHALLOW_COPY);
+        own->setUpdateCallback(nullptr);
+        own->setEventCallback(nullptr);
+        own->setCullCallback(nullptr);
+        own->setDrawCallback(nullptr);
+        own->setComputeBoundingBoxCallback(nullptr);
+        own->setUserDataContainer(nullptr);
+        rig.setSourceGeometry(own.get());
+        source = own.get();
+    }
     std::string problem = walk.visit(source);
     if (problem.empty()) problem = walk.visit(rig.getRigTransformImplementation());
     if (!problem.empty()) return problem;
@@ -202,6 +218,14 @@ std::string checkStackedTransforms(osg::Object& object, SceneWalk& walk)
 }
 
 std::string checkUpdateMorph(osg::Object& object, SceneWalk& walk)
+{
+    walk.noteLinked(object);
+    return std::string();
+}
+
+/** An updater of a material's colour or of a uniform's value: it takes the channels of its name,
+    checked with them once the walk has seen them all. */
+std::string checkLinkedUpdater(osg::Object& object, SceneWalk& walk)
 {
     walk.noteLinked(object);
     return std::string();
@@ -533,6 +557,12 @@ const ClassRows& scenecheck::nodeKitRows()
         {"osgAnimation::Animation", {checkAnimation}},
         {"osgAnimation::Channel", {checkChannel}},
         {"osgAnimation::UpdateMatrixTransform", {checkStackedTransforms}},
+        {"osgAnimation::UpdateMaterial", {checkLinkedUpdater}},
+        {"osgAnimation::UpdateFloatUniform", {checkLinkedUpdater}},
+        {"osgAnimation::UpdateVec2fUniform", {checkLinkedUpdater}},
+        {"osgAnimation::UpdateVec3fUniform", {checkLinkedUpdater}},
+        {"osgAnimation::UpdateVec4fUniform", {checkLinkedUpdater}},
+        {"osgAnimation::UpdateMatrixfUniform", {checkLinkedUpdater}},
         {"osgAnimation::StackedTranslateElement", {}},
         {"osgAnimation::StackedRotateAxisElement", {}},
         {"osgAnimation::StackedQuaternionElement", {}},
@@ -580,12 +610,21 @@ const ClassRows& scenecheck::nodeKitRows()
 std::string scenecheck::checkNodeKitLinks(const SceneWalk& walk)
 {
     // The animation manager links each channel to the callbacks named as the channel's target: a
-    // transform's element of the channel's name, or a morph updater's target weight. The kit then
+    // transform's element of the channel's name, a morph updater's target weight, or the value of a
+    // material's or a uniform's updater whose part of a name the channel's holds. The kit then
     // drives the element's value with the channel's; a channel of another value type loses its
     // target there and the next frame follows an empty pointer.
     std::vector<osgAnimation::UpdateMatrixTransform*> transforms;
     std::vector<osgAnimation::UpdateMorph*> morphs;
     std::vector<osgAnimation::Channel*> channels;
+    // A material's or a uniform's updater: the part of a channel's name it links, and the value it drives.
+    struct ValueUpdater
+    {
+        const osg::Object* updater;
+        const char* channelName;
+        const std::type_info& target;
+    };
+    std::vector<ValueUpdater> updaters;
     for (osg::Object* object : walk.linked())
     {
         if (auto* transform = dynamic_cast<osgAnimation::UpdateMatrixTransform*>(object))
@@ -594,6 +633,18 @@ std::string scenecheck::checkNodeKitLinks(const SceneWalk& walk)
             morphs.push_back(morph);
         else if (auto* channel = dynamic_cast<osgAnimation::Channel*>(object))
             channels.push_back(channel);
+        else if (dynamic_cast<osgAnimation::UpdateMaterial*>(object))
+            updaters.push_back({object, "diffuse", typeid(osgAnimation::Vec4Target)});
+        else if (dynamic_cast<osgAnimation::UpdateFloatUniform*>(object))
+            updaters.push_back({object, "uniform", typeid(osgAnimation::FloatTarget)});
+        else if (dynamic_cast<osgAnimation::UpdateVec2fUniform*>(object))
+            updaters.push_back({object, "uniform", typeid(osgAnimation::Vec2Target)});
+        else if (dynamic_cast<osgAnimation::UpdateVec3fUniform*>(object))
+            updaters.push_back({object, "uniform", typeid(osgAnimation::Vec3Target)});
+        else if (dynamic_cast<osgAnimation::UpdateVec4fUniform*>(object))
+            updaters.push_back({object, "uniform", typeid(osgAnimation::Vec4Target)});
+        else if (dynamic_cast<osgAnimation::UpdateMatrixfUniform*>(object))
+            updaters.push_back({object, "uniform", typeid(osgAnimation::MatrixTarget)});
     }
     const char* const mismatch = "an animation channel drives a value of another type";
     for (osgAnimation::Channel* channel : channels)
@@ -615,6 +666,10 @@ std::string scenecheck::checkNodeKitLinks(const SceneWalk& walk)
             if (std::find(names.begin(), names.end(), channel->getTargetName()) == names.end()) continue;
             if (morphTargetIndex(channel->getName()) && driven != typeid(osgAnimation::FloatTarget)) return mismatch;
         }
+        for (const ValueUpdater& updater : updaters)
+            if (updater.updater->getName() == channel->getTargetName() &&
+                channel->getName().find(updater.channelName) != std::string::npos && driven != updater.target)
+                return mismatch;
     }
     return std::string();
 }

@@ -9,12 +9,15 @@
 //   library of an allowed domain, from the plug-in folder, when a class of that domain is first
 //   asked for (so a probe loads only the domains its file uses), and puts the checked serializers
 //   in the new wrappers before it hands one out;
-// - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder; the
-//   bare name of an allowed domain's node kit, which the ".osg" reader tries before the domain's
-//   wrapper plug-in (and would look for in the working directory), is answered "not there", so that
-//   the reader goes on to the plug-in, which brings the kit with it.
-// A file that asks for anything else ends the probe at once with status 13: nothing of it runs,
-// and the program does not read it.
+// - dlopen lets through only the plug-ins PluginLibraryPolicy allows, from the plug-in folder. Every
+//   other library is answered "not there", as a missing file would be, and is not loaded: the bare
+//   name of an allowed domain's node kit, which the ".osg" reader tries before the domain's wrapper
+//   plug-in (and would look for in the working directory), so that the reader goes on to the
+//   plug-in, which brings the kit with it; and the names the ".osg" reader makes of the classes it
+//   meets ("./libStateAttribute.so" for an attribute's callback), after which it reads on as the
+//   library does without them. The read ends only where the reader itself then fails.
+// A stream that names a class of no allowed domain ends the probe at once with status 13: nothing of
+// it runs, and the program does not read it.
 
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/PluginLibraryPolicy.h"
@@ -32,9 +35,9 @@ namespace
 {
 const int kRefusedStatus = 13;
 
-[[noreturn]] void refuse(const char* what, const char* name)
+/** Says on standard error, a diagnostic for whoever runs the probe by hand, what was not loaded. */
+void note(const char* what, const char* name)
 {
-    // The probe's standard error is a diagnostic for whoever runs it by hand.
     const char* const prefix = "peram-probe: refused ";
     ssize_t ignored = ::write(2, prefix, std::strlen(prefix));
     ignored = ::write(2, what, std::strlen(what));
@@ -42,6 +45,11 @@ const int kRefusedStatus = 13;
     ignored = ::write(2, name, std::strlen(name));
     ignored = ::write(2, "\n", 1);
     (void)ignored;
+}
+
+[[noreturn]] void refuse(const char* what, const char* name)
+{
+    note(what, name);
     ::_exit(kRefusedStatus);
 }
 }
@@ -51,7 +59,11 @@ extern "C" void* dlopen(const char* file, int mode)
     using Open = void* (*)(const char*, int);
     static const Open next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "dlopen"));
     if (file && PluginLibraryPolicy::isNodeKitName(file)) return nullptr;
-    if (file && !PluginLibraryPolicy::allowsLibraryPath(file)) refuse("library", file);
+    if (file && !PluginLibraryPolicy::allowsLibraryPath(file))
+    {
+        note("library", file);
+        return nullptr;
+    }
     return next ? next(file, mode) : nullptr;
 }
 

@@ -37,6 +37,7 @@
 #include "loading/PluginLibraryPolicy.h"
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
+#include "loading/ParticleStateCarrier.h"
 #include "loading/SwitchNameCarrier.h"
 
 #include <osg/Group>
@@ -469,6 +470,8 @@ int main(int argc, char** argv)
             // The stream keeps no names of multi-switch sets: they travel in carriers that the
             // program's reader takes off again.
             SwitchNameCarrier switchNames(*node);
+            // Nor the particle systems' state and their templates' tiles.
+            ParticleStateCarrier particleState(*node);
             status = writeScene(*node) ? 0 : 12;
         }
     }

@@ -29,6 +29,7 @@
 #include "scene/KdTreeWriteGuard.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
+#include "loading/ParticleStateCarrier.h"
 #include "loading/SwitchNameCarrier.h"
 #include "scene/ModelInfoDialogHolder.h"
 #include "scene/ModelPreparationVisitor.h"
@@ -552,6 +553,7 @@ void SceneManager::saveModel(const std::string& path)
         BrandingRestGuard brandingAtRest(brandingManager);
         SwitchNameCarrier keepSwitchSetNames(*modelRoot);
         PagedTilePathGuard tilesBesideTheFile(*modelRoot, osgDB::getFilePath(path));
+        ParticleStateCarrier keepParticleState(*modelRoot);
 
         ProgressDialog progress;
         progress.open("Saving file. Please wait.");

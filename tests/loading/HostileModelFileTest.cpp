@@ -168,12 +168,16 @@ TEST_F(HostileModelFileTest, UnknownClassesAreRefusedAndLoadNothing)
             EXPECT_EQ(after.find(c.mustNotLoad), std::string::npos);
         }
     }
-    // The old text format looks classes up by a library of its own.
+    // The old text format looks classes up by a library of its own: the libraries it asks for are not
+    // there, as for a class of a library that is not installed, and it reads on without the object.
     if (probeBuilt())
     {
-        fixtures::writeBytes(file("foreign.osg"), "Group {\n  evil::Thing {\n  }\n}\n");
+        fixtures::writeBytes(file("foreign.osg"), "Group {\n  name \"kept\"\n  evil::Thing {\n  }\n}\n");
         ModelFileReader::Result old = ModelFileReader::read(file("foreign.osg"));
-        EXPECT_EQ(old.status, ModelFileReader::READ_FAILED);
+        ASSERT_EQ(old.status, ModelFileReader::READ_OK) << old.detail;
+        EXPECT_EQ(old.node->getName(), "kept");
+        ASSERT_TRUE(old.node->asGroup());
+        EXPECT_EQ(old.node->asGroup()->getNumChildren(), 0u);
     }
     ASSERT_EQ(::chdir(cwd), 0);
     EXPECT_FALSE(exists(markerFile));

@@ -11,6 +11,7 @@
 #include <osg/FrameStamp>
 #include <osg/Geode>
 #include <osg/Geometry>
+#include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osgAnimation/BasicAnimationManager>
 #include <osgAnimation/Bone>
@@ -20,6 +21,10 @@
 #include <osgAnimation/StackedQuaternionElement>
 #include <osgAnimation/StackedTranslateElement>
 #include <osgAnimation/UpdateBone>
+#include <osgAnimation/UpdateMaterial>
+#include <osgDB/FileNameUtils>
+#include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgFX/Cartoon>
 #include <osgFX/Outline>
@@ -35,6 +40,8 @@
 #include <osgUtil/SceneView>
 
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace
@@ -68,6 +75,8 @@ osgAnimation::Bone* bone(const std::string& name, const osg::Vec3& at)
     bone->setInvBindMatrixInSkeletonSpace(osg::Matrix::translate(-at));
     return bone;
 }
+
+template <class T> std::vector<T*> findAll(osg::Node& root);
 
 /** Knobs that damage a model as a broken writer or a hostile file would. */
 struct Damage
@@ -140,6 +149,43 @@ osg::ref_ptr<osg::Group> skinned(const Damage& damage = Damage())
         animation->addChannel(channel);
     }
     return playing(root, animation);
+}
+
+/** The skinned strip in the older form: the skinned mesh holds the mesh itself and has no source. */
+osg::ref_ptr<osg::Group> skinnedOwnMesh(const Damage& damage = Damage())
+{
+    osg::ref_ptr<osg::Group> root = skinned(damage);
+    osgAnimation::RigGeometry* rig = findAll<osgAnimation::RigGeometry>(*root)[0];
+    osg::ref_ptr<osg::Geometry> source = rig->getSourceGeometry();
+    rig->setVertexArray(source->getVertexArray());
+    rig->setNormalArray(source->getNormalArray(), osg::Array::BIND_PER_VERTEX);
+    rig->addPrimitiveSet(source->getPrimitiveSet(0));
+    rig->setSourceGeometry(nullptr);
+    return root;
+}
+
+/** The skinned strip whose material is animated too: its diffuse colour turns from red to green. */
+osg::ref_ptr<osg::Group> skinnedWithMaterial(const Damage& damage = Damage())
+{
+    osg::ref_ptr<osg::Group> root = skinned(damage);
+    osg::ref_ptr<osg::Material> material = new osg::Material;
+    material->setName("paint");
+    material->setUpdateCallback(new osgAnimation::UpdateMaterial("paint"));
+    // The source mesh and the skinned one share the state: the animation manager links the skinned
+    // mesh's, and the kit gives it the source's at its first update.
+    osgAnimation::RigGeometry* rig = findAll<osgAnimation::RigGeometry>(*root)[0];
+    rig->getSourceGeometry()->getOrCreateStateSet()->setAttributeAndModes(material.get());
+    rig->setStateSet(rig->getSourceGeometry()->getStateSet());
+
+    osgAnimation::Vec4LinearChannel* channel = new osgAnimation::Vec4LinearChannel;
+    channel->setName("diffuse");
+    channel->setTargetName("paint");
+    osgAnimation::Vec4KeyframeContainer* keys = channel->getOrCreateSampler()->getOrCreateKeyframeContainer();
+    keys->push_back(osgAnimation::Vec4Keyframe(0.0, osg::Vec4(1.f, 0.f, 0.f, 1.f)));
+    keys->push_back(osgAnimation::Vec4Keyframe(1.0, osg::Vec4(0.f, 1.f, 0.f, 1.f)));
+    auto* manager = dynamic_cast<osgAnimation::BasicAnimationManager*>(root->getUpdateCallback());
+    manager->getAnimationList()[0]->addChannel(channel);
+    return root;
 }
 
 /** A strip blended with a target that is pushed out along -y, and an animation of the target's weight. */
@@ -312,6 +358,21 @@ void expectSkinnedMoves(osg::Node& root)
     EXPECT_EQ(rest[0], bent[0]) << "the lower bone keeps its own";
 }
 
+void expectSkinnedAndPaintedMoves(osg::Node& root)
+{
+    expectSkinnedMoves(root);
+    auto rigs = findAll<osgAnimation::RigGeometry>(root);
+    ASSERT_EQ(rigs.size(), 1u);
+    const osg::StateSet* state = rigs[0]->getStateSet();
+    const osg::Material* material =
+        state ? dynamic_cast<const osg::Material*>(state->getAttribute(osg::StateAttribute::MATERIAL)) : nullptr;
+    ASSERT_TRUE(material);
+    ASSERT_TRUE(dynamic_cast<const osgAnimation::UpdateMaterial*>(material->getUpdateCallback()));
+    const osg::Vec4 diffuse = material->getDiffuse(osg::Material::FRONT);
+    EXPECT_GT(diffuse.g(), 0.2f) << "the channel turns the paint green";
+    EXPECT_LT(diffuse.r(), 0.8f);
+}
+
 void expectMorphingMoves(osg::Node& root)
 {
     auto morphs = findAll<osgAnimation::MorphGeometry>(root);
@@ -362,6 +423,9 @@ const std::vector<Kit>& kits()
     // library as installed here reports success and writes no file.
     static const std::vector<Kit> all = {
         {"skinned", &skinned, &expectSkinnedMoves, {"osgt", "osgb", "osg"}},
+        {"skinned and painted", &skinnedWithMaterial, &expectSkinnedAndPaintedMoves, {"osgt", "osgb", "osg"}},
+        // The library's ".osg" writer cannot write the older form (the public example.osg holds it).
+        {"skinned, its own mesh", &skinnedOwnMesh, &expectSkinnedMoves, {"osgt", "osgb"}},
         {"morphing", &morphing, &expectMorphingMoves, {"osgt", "osgb"}},
         {"particles", &particles, &expectParticlesMove, {"osgt", "osgb", "osg"}},
         {"effects", &effects, &expectEffects, {"osgt", "osgb", "osg"}},
@@ -423,6 +487,27 @@ TEST_F(NodeKitModelTest, DamagedModelsAreRefusedWithTheReason)
              return skinned(d);
          },
          "names a vertex its source mesh does not have"},
+        {"an influence past the vertices of the mesh it holds",
+         [] {
+             Damage d;
+             d.influenceIndex = 6;
+             return skinnedOwnMesh(d);
+         },
+         "names a vertex its source mesh does not have"},
+        {"a material's colour driven by a channel of another value type",
+         [] {
+             osg::ref_ptr<osg::Group> root = skinnedWithMaterial();
+             auto* manager = dynamic_cast<osgAnimation::BasicAnimationManager*>(root->getUpdateCallback());
+             osgAnimation::FloatLinearChannel* channel = new osgAnimation::FloatLinearChannel;
+             channel->setName("diffuse");
+             channel->setTargetName("paint");
+             channel->getOrCreateSampler()->getOrCreateKeyframeContainer()->push_back(
+                 osgAnimation::FloatKeyframe(0.0, 1.f));
+             osgAnimation::ChannelList& channels = manager->getAnimationList()[0]->getChannels();
+             channels.back() = channel;
+             return root;
+         },
+         "drives a value of another type"},
         {"key frames that run backwards",
          [] {
              Damage d;
@@ -499,5 +584,108 @@ TEST_F(NodeKitModelTest, AnInfluenceCountPastTheStreamIsRefused)
     EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
     EXPECT_NE(read.detail.find("more vertex influences than the rest of the stream holds"), std::string::npos)
         << read.detail;
+}
+
+/** The scene as the library's ".osg" writer shows it (every property its readers set, state
+    included), less what the loading road changes on purpose: image files are named by the path they
+    were found at, and the buffer objects a file names are dropped (every loaded model gets its own). */
+std::string shown(const osg::Node& node)
+{
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension("osg");
+    std::ostringstream text;
+    if (!writer || !writer->writeNode(node, text).success()) return std::string();
+    std::istringstream lines(text.str());
+    std::string shownText;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string::size_type at = line.find_first_not_of(' ');
+        if (at == std::string::npos || line.compare(at, 22, "useVertexBufferObjects") == 0) continue;
+        if (line.compare(at, 6, "file \"") == 0) line = "file " + osgDB::getSimpleFileName(line.substr(at + 5));
+        shownText += line + "\n";
+    }
+    return shownText;
+}
+
+/** Where two texts first differ, with a few lines around it. */
+std::string firstDifference(const std::string& expected, const std::string& actual)
+{
+    std::string::size_type at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    const std::string::size_type from = at < 300 ? 0 : at - 300;
+    return "expected ...\n" + expected.substr(from, 600) + "\n... but read ...\n" + actual.substr(from, 600);
+}
+
+// The probe hands a foreign file's scene to the program as a binary stream: the program gets every
+// property the library's own reader sets, for the public models with node kits and each kit model in
+// each format.
+TEST_F(NodeKitModelTest, TheHandedOverSceneIsTheOneTheLibraryReads)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"osg-data/cessnafire.osg", "osg-data/example.osg"})
+    {
+        if (testpaths::publicModel(name).empty())
+            std::cout << "[ SKIPPED ] " << name << " is not among the public models" << std::endl;
+        else
+            paths.push_back(testpaths::publicModel(name));
+    }
+    for (const Kit& kit : kits())
+        for (const std::string& format : kit.formats)
+        {
+            const std::string path = file(std::string(kit.name) + "." + format);
+            ASSERT_TRUE(osgDB::writeNodeFile(*kit.make(Damage()), path));
+            paths.push_back(path);
+        }
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        // The library's reader itself, past the loading door that the road installs.
+        osgDB::ReaderWriter* reader =
+            osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(path));
+        ASSERT_TRUE(reader);
+        osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+        options->setDatabasePath(osgDB::getFilePath(path));
+        osg::ref_ptr<osg::Node> direct = reader->readNode(path, options.get()).takeNode();
+        ASSERT_TRUE(direct.valid());
+        // What the program adds on purpose: a skinned mesh of the older ".osg" form, which stores its
+        // mesh in itself, gets that mesh as its source (the kit and the library's writer need one).
+        for (osgAnimation::RigGeometry* rig : findAll<osgAnimation::RigGeometry>(*direct))
+            if (!rig->getSourceGeometry())
+            {
+                osg::ref_ptr<osg::Geometry> own = new osg::Geometry(*rig, osg::CopyOp::SHALLOW_COPY);
+                own->setUpdateCallback(nullptr);
+                own->setComputeBoundingBoxCallback(nullptr);
+                rig->setSourceGeometry(own.get());
+            }
+        ModelFileReader::Result read = ModelFileReader::read(path);
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+        const std::string expected = shown(*direct), actual = shown(*read.node);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(expected == actual) << firstDifference(expected, actual);
+    }
+}
+
+// The public example holds its skinned meshes in the older ".osg" form, without a source mesh (the
+// kit reads the missing source at its first update): it loads, and frames run over it with the mesh
+// in place. (Its bones are of the older form too, with no transforms for the channels to drive: in
+// this version of the kit it stands still.)
+TEST_F(NodeKitModelTest, TheOlderSkinnedFormOfThePublicExampleRunsFrames)
+{
+    const std::string path = testpaths::publicModel("osg-data/example.osg");
+    if (path.empty()) GTEST_SKIP() << "osg-data/example.osg is not among the public models";
+    ModelFileReader::Result read = ModelFileReader::read(path);
+    ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+    ModelPreparationVisitor prepare;
+    read.node->accept(prepare);
+    auto rigs = findAll<osgAnimation::RigGeometry>(*read.node);
+    ASSERT_EQ(rigs.size(), 2u);
+    play(*read.node);
+    update(*read.node, {0.0, 0.01, 0.5, 1.0});
+    for (osgAnimation::RigGeometry* rig : rigs)
+    {
+        ASSERT_TRUE(rig->getSourceGeometry());
+        EXPECT_EQ(verticesOf(*rig), verticesOf(*rig->getSourceGeometry())) << "the mesh at rest, drawn";
+        EXPECT_EQ(verticesOf(*rig).size(), 8u);
+        EXPECT_EQ(rig->getNumPrimitiveSets(), rig->getSourceGeometry()->getNumPrimitiveSets());
+    }
 }
 }

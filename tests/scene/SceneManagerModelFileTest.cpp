@@ -7,10 +7,13 @@
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <osg/BlendFunc>
 #include <osg/Geode>
 #include <osg/NodeVisitor>
 #include <osg/PagedLOD>
 #include <osgDB/ReadFile>
+#include <osgDB/WriteFile>
+#include <osgParticle/ParticleSystem>
 
 #include <cstdio>
 #include <fstream>
@@ -357,4 +360,41 @@ TEST_F(SceneManagerModelFileTest, PagedTilesBesideOrBelowTheFileAreStoredRelativ
     EXPECT_EQ(reopened[0]->getDatabasePath(), moved + "/");
     EXPECT_EQ(reopened[1]->getDatabasePath(), moved + "/tiles/");
     EXPECT_EQ(reopened[2]->getDatabasePath(), elsewhere + "/");
+// The library's stream keeps no state of a particle system: the program's own file keeps it, and the
+// open model stays as it was.
+TEST_F(SceneManagerModelFileTest, TheProgramsOwnFileKeepsAParticleSystemsState)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    osg::ref_ptr<osgParticle::ParticleSystem> system = new osgParticle::ParticleSystem;
+    system->getOrCreateStateSet()->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE));
+    system->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    geode->addDrawable(system.get());
+    root->addChild(geode.get());
+    ASSERT_TRUE(osgDB::writeNodeFile(*root, file("sparks.osg")));
+    manager.loadModel(file("sparks.osg"));
+    ASSERT_TRUE(manager.isModelLoaded());
+    script.answer(true); // the export options of the program's own format
+    manager.saveModel(file("sparks.peram"));
+    EXPECT_TRUE(script.texts("message").empty());
+    ASSERT_EQ(fixtures::countNodes(*manager.getModelRoot(), "ParticleSystem"), 1u);
+
+    manager.loadModel(file("sparks.peram"));
+    EXPECT_TRUE(script.texts("message").empty());
+    struct Find : osg::NodeVisitor
+    {
+        Find() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+        void apply(osg::Drawable& drawable) override
+        {
+            if (auto* found = dynamic_cast<osgParticle::ParticleSystem*>(&drawable)) systems.push_back(found);
+        }
+        std::vector<osgParticle::ParticleSystem*> systems;
+    } find;
+    manager.getModelRoot()->accept(find);
+    ASSERT_EQ(find.systems.size(), 1u);
+    const osg::StateSet* state = find.systems[0]->getStateSet();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->getMode(GL_LIGHTING), osg::StateAttribute::OFF);
+    EXPECT_TRUE(state->getAttribute(osg::StateAttribute::BLENDFUNC));
+    EXPECT_FALSE(find.systems[0]->getUserDataContainer());
 }
