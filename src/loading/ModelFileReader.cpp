@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -54,6 +55,11 @@ namespace
 std::string s_probeExecutable;
 unsigned int s_probeSeconds = 0;
 const unsigned int kDefaultProbeSeconds = 300;
+// The rule of one read's limits (see probeSecondsFor and probeMemoryFor).
+const double kProbeFloorSeconds = 5;
+const double kProbeSecondsPerSquareMiB = 3;
+const unsigned long long kProbeFloorMemory = 512ull << 20;
+const unsigned long long kProbeMemoryPerInputByte = 64;
 const char* const kReadingKey = "peram.reading";
 thread_local unsigned long long t_lastAnswerBytes = 0;
 // The answer's bound (see maxAnswerBytes): bytes of scene stream per byte of input, and a floor that
@@ -431,13 +437,24 @@ bool sendJob(WaitingProbe& probe, const std::string& job, const std::string* byt
     is, in windows, and never held twice; answer is then that file's descriptor (close it) and
     answerSize its length. With imageBytes, path is the image format's extension and the image file's
     bytes are handed to the probe with its job; `image` false then means that the bytes are an ASCII
-    scene stream (path "osgt"). */
-bool runProbe(const std::string& path, bool image, int& answer, std::size_t& answerSize, std::string& detail,
-              const std::string* imageBytes = nullptr)
+    scene stream (path "osgt"). fileBytes is the size of the file at path (the bytes' own size counts
+    for imageBytes); the probe's time and memory for the read are scaled with it. */
+bool runProbe(const std::string& path, unsigned long long fileBytes, bool image, int& answer, std::size_t& answerSize,
+              std::string& detail, const std::string* imageBytes = nullptr)
 {
     answer = -1;
     answerSize = 0;
     t_lastAnswerBytes = 0;
+    const unsigned long long inputBytes = imageBytes ? imageBytes->size() : fileBytes;
+    // No reader makes a scene the program takes of a larger file: the binary formats make a stream
+    // about as long as the file, which is then longer than any stream taken, and the text formats are
+    // read at a few tens of megabytes a second at most, which reaches the time ceiling first. So such
+    // a file (a sparse file of holes is one) is refused before the probe spends anything on it.
+    if (inputBytes > ModelFileReader::maxStreamBytes())
+    {
+        detail = "the file is larger than " + std::to_string(ModelFileReader::maxStreamBytes() >> 20) + " MB";
+        return false;
+    }
     const std::string executable = ModelFileReader::probeExecutable();
     if (executable.empty() || ::access(executable.c_str(), X_OK) != 0)
     {
@@ -481,7 +498,8 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
     AnonymousFile output = AnonymousFile::adopt(probe.output);
     keepProbeWaiting(arguments);
 
-    // The probe's own limit stops its processor time; this one also stops a probe that waits.
+    // The probe scales its own limits with what it reads; this one, the ceiling, also stops a probe
+    // that waits.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     // The first read of a run loads the stream wrappers of every allowed domain, which takes about as
     // long as the probe's start: it is done while the probe reads, since the answer needs them.
@@ -522,8 +540,11 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
 
     struct stat answered;
     t_lastAnswerBytes = ::fstat(output.fd(), &answered) == 0 ? static_cast<unsigned long long>(answered.st_size) : 0;
-    const std::string timeReason = "the file took more than " + std::to_string(seconds) + " s to read";
-    const std::string memoryReason = "the file needs more than " + std::to_string(memory >> 20) + " MB";
+    const std::string timeReason = "the file took more than " +
+                                   std::to_string(timedOut ? seconds : ModelFileReader::probeSecondsFor(inputBytes)) +
+                                   " s to read";
+    const std::string memoryReason =
+        "the file needs more than " + std::to_string(ModelFileReader::probeMemoryFor(inputBytes) >> 20) + " MB";
     const std::string outputReason = "the file gives a larger scene than its content can make";
     if (timedOut)
         detail = timeReason;
@@ -702,7 +723,7 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
 
     int fd = -1;
     std::size_t streamSize = 0;
-    if (!runProbe(real, false, fd, streamSize, result.detail)) return result;
+    if (!runProbe(real, size, false, fd, streamSize, result.detail)) return result;
     ClosedOnExit closed{fd};
     if (!readStreamInto(result, fd, streamSize, options.get(), "no model could be read from the file")) return result;
     return finishedRead(result, options.get());
@@ -759,7 +780,7 @@ ModelFileReader::Result ModelFileReader::readAsciiStreamFile(const std::string& 
     // back the binary stream that the bounded reader and the scene check take as for any model.
     int fd = -1;
     std::size_t streamSize = 0;
-    if (!runProbe("osgt", false, fd, streamSize, result.detail, &bytes)) return result;
+    if (!runProbe("osgt", 0, false, fd, streamSize, result.detail, &bytes)) return result;
     ClosedOnExit closed{fd};
     osg::ref_ptr<osgDB::Options> options = readingOptions(std::vector<std::string>{realPath(path)});
     if (!readStreamInto(result, fd, streamSize, options.get(), "nothing could be read from the file")) return result;
@@ -802,7 +823,7 @@ ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
     std::string data;
     int fd = -1;
     std::size_t answerSize = 0;
-    if (!runProbe(realPath(path), true, fd, answerSize, result.detail)) return result;
+    if (!runProbe(realPath(path), size, true, fd, answerSize, result.detail)) return result;
     ClosedOnExit closed{fd};
     if (!readAnswer(fd, answerSize, data, result.detail)) return result;
     result = imageFromProbe(std::move(data));
@@ -821,7 +842,7 @@ ModelFileReader::ImageResult ModelFileReader::readImageBytes(const std::string& 
     std::string data;
     int fd = -1;
     std::size_t size = 0;
-    if (!runProbe(extension, true, fd, size, result.detail, &bytes)) return result;
+    if (!runProbe(extension, 0, true, fd, size, result.detail, &bytes)) return result;
     ClosedOnExit closed{fd};
     if (!readAnswer(fd, size, data, result.detail)) return result;
     return imageFromProbe(std::move(data));
@@ -877,6 +898,22 @@ unsigned long long ModelFileReader::probeMemory()
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 2ull << 30;
     return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 2;
+}
+
+unsigned int ModelFileReader::probeSecondsFor(unsigned long long inputBytes)
+{
+    const unsigned int ceiling = probeSeconds();
+    const double mib = static_cast<double>(inputBytes) / static_cast<double>(1u << 20);
+    const double seconds = kProbeFloorSeconds + kProbeSecondsPerSquareMiB * mib * mib;
+    return seconds >= ceiling ? ceiling : static_cast<unsigned int>(std::lround(seconds));
+}
+
+unsigned long long ModelFileReader::probeMemoryFor(unsigned long long inputBytes)
+{
+    const unsigned long long ceiling = probeMemory();
+    if (ceiling <= kProbeFloorMemory || inputBytes >= (ceiling - kProbeFloorMemory) / kProbeMemoryPerInputByte)
+        return ceiling;
+    return kProbeFloorMemory + inputBytes * kProbeMemoryPerInputByte;
 }
 
 unsigned long long ModelFileReader::maxAnswerBytes(unsigned long long inputBytes, unsigned long long pixelBytes)

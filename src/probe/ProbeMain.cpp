@@ -46,6 +46,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,55 @@ void limit(int resource, unsigned long long soft, unsigned long long hard)
     value.rlim_max = static_cast<rlim_t>(hard);
     ::setrlimit(resource, &value);
 }
+
+/** What the read may spend: the limits of ModelFileReader's rule for the bytes read so far (the job's
+    file or bytes, and every image it names), beyond the processor time and memory the probe had
+    taken when its job came (its start, the libraries it loaded while it waited), within the
+    ceilings the probe was started with. Only the soft limits follow the rule, so that an image read
+    later can still raise them; the hard limits stay at the ceilings. */
+class ReadBudget
+{
+public:
+    void begin(unsigned long long cpuCeiling, unsigned long long memoryCeiling)
+    {
+        _cpuCeiling = cpuCeiling ? cpuCeiling : ModelFileReader::probeSeconds();
+        _memoryCeiling = memoryCeiling ? memoryCeiling : ModelFileReader::probeMemory();
+        struct rusage usage;
+        if (::getrusage(RUSAGE_SELF, &usage) == 0)
+            _baseSeconds = static_cast<unsigned long long>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        if (statm >> pages) _baseMemory = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGE_SIZE));
+        _begun = true;
+        apply();
+    }
+
+    void add(unsigned long long bytes)
+    {
+        _bytes += bytes;
+        if (_begun) apply();
+    }
+
+private:
+    void apply()
+    {
+        const unsigned long long seconds =
+            std::min(_cpuCeiling, _baseSeconds + ModelFileReader::probeSecondsFor(_bytes));
+        limit(RLIMIT_CPU, seconds, _cpuCeiling + 1);
+        // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
+        if (!BoundedAddressSpace::supported()) return;
+        const unsigned long long memory =
+            std::min(_memoryCeiling, _baseMemory + ModelFileReader::probeMemoryFor(_bytes));
+        limit(RLIMIT_AS, memory, _memoryCeiling);
+    }
+
+    bool _begun = false;
+    unsigned long long _cpuCeiling = 0, _memoryCeiling = 0;
+    unsigned long long _baseSeconds = 0, _baseMemory = 0;
+    unsigned long long _bytes = 0;
+};
+
+ReadBudget s_budget;
 
 // A plug-in that catches the exception still leaves this mark: a file that ran out of memory
 // anywhere is a failure, whatever part of it was read.
@@ -157,6 +207,8 @@ private:
         unsigned long long size = 0;
         std::string reason;
         if (!ReadableFile::check(found, kind, size, reason)) return osgDB::ReaderWriter::ReadResult(reason);
+        // The images a model names are read here, on its budget: what each costs is scaled with its size.
+        if (_counted.insert(found).second && t_depth > 0) s_budget.add(size);
         ++t_depth;
         struct Leave
         {
@@ -168,6 +220,7 @@ private:
     }
 
     osg::ref_ptr<osgDB::ReadFileCallback> _previous;
+    std::set<std::string> _counted;
 };
 
 osg::ref_ptr<osg::Node> imageAsScene(osg::ref_ptr<osg::Image> image)
@@ -203,7 +256,11 @@ std::string readAllOfStandardInput()
 /** The bytes a byte job reads: those that came with the job, or else standard input, read once. */
 const std::string& readStandardInput()
 {
-    if (!s_jobBytes) s_jobBytes = new std::string(readAllOfStandardInput()); // kept to the end
+    if (!s_jobBytes)
+    {
+        s_jobBytes = new std::string(readAllOfStandardInput()); // kept to the end
+        s_budget.add(s_jobBytes->size());
+    }
     return *s_jobBytes;
 }
 
@@ -370,6 +427,7 @@ int main(int argc, char** argv)
     if (!path && !imageBytes && !streamBytes && !job) return 2;
 
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
+    // These are the ceilings; once the job is known, the read's budget lowers the soft limits.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
     if (output > 0) limit(RLIMIT_FSIZE, output, output);
@@ -437,6 +495,8 @@ int main(int argc, char** argv)
         : imageBytes ? !ReadableFile::admitsExtension(osgDB::convertToLowerCase(imageBytes), ReadableFile::IMAGE)
                      : !ReadableFile::check(path, image ? ReadableFile::IMAGE : ReadableFile::MODEL, size, reason))
         ::_exit(15);
+    s_budget.add(streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0) : size);
+    s_budget.begin(cpu, memory);
 
     std::set_new_handler(onOutOfMemory);
     int status = 10;
