@@ -153,6 +153,7 @@ osg::ref_ptr<osg::Node> readStream(BoundedInputIterator* iterator, const StreamH
     // With options the stream also resets any schema a previous file applied to the shared wrappers.
     osgDB::InputStream is(options);
     BoundedInputIterator::Activation activation(is, *iterator);
+    BoundedStreamSerializers::BuildBound built(size);
 
     static_cast<void>(is.start(iterator));
     if (is.getException()) throw BoundedReadError(is.getException()->getError());
@@ -577,6 +578,7 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
         case 14: detail = "the file reader could not shut itself off from the system"; break;
         case 15: detail = "the file is not a regular file of a format that is read"; break;
         case 16: detail = "the text of the file ends before its scene does"; break;
+        case 17: detail = "a shape in the file would build more than the size of the file allows"; break;
         default:
             detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
             break;

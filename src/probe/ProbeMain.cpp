@@ -17,7 +17,8 @@
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
 // is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
 // at all (not a regular file, or a format that is not admitted), 16 when a text stream ends before
-// its scene does, and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
+// its scene does, 17 when what the stored numbers of a scene stream would build is more than its size
+// allows (a shape's tessellation), and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
 //
 // Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
 // output itself is pointed at standard error at once, so that the library's notices (and anything a
@@ -29,6 +30,7 @@
 #include "AsciiStreamInputIterator.h"
 
 #include "loading/BoundedAddressSpace.h"
+#include "loading/BoundedReadError.h"
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
@@ -70,6 +72,7 @@ thread_local int t_depth = 0;
 /** Where the answer goes: standard output as the probe was started with it. */
 int s_answer = 1;
 const int kTextEndedStatus = 16;
+const int kLargerThanItsSizeStatus = 17;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -504,6 +507,9 @@ int main(int argc, char** argv)
     {
         // Only the domains loaded so far: the registry lookup loads the others the file names.
         BoundedStreamSerializers::installLoaded();
+        // What the stored numbers of a scene stream make is bounded by the bytes read, as in the program.
+        BoundedStreamSerializers::BuildBound bound(streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0)
+                                                                             : size);
         osg::ref_ptr<osg::Node> node = streamBytes  ? readAsciiStreamAsScene()
                                        : imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
                                        : image      ? readImageAsScene(path)
@@ -527,6 +533,11 @@ int main(int argc, char** argv)
     catch (const AsciiStreamEnded&)
     {
         status = kTextEndedStatus;
+    }
+    catch (const BoundedReadError& e)
+    {
+        std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        status = kLargerThanItsSizeStatus;
     }
     catch (const std::bad_alloc&)
     {
