@@ -8,6 +8,7 @@
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/EmbeddedImageReader.h"
 #include "loading/LoadingDoor.h"
+#include "loading/MissingFiles.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
 
@@ -61,6 +62,8 @@ const double kProbeSecondsPerSquareMiB = 3;
 const unsigned long long kProbeFloorMemory = 512ull << 20;
 const unsigned long long kProbeMemoryPerInputByte = 64;
 const char* const kReadingKey = "peram.reading";
+// Where a probe writes the names of the files it could not find.
+const char* const kProbeNotesDescriptor = "3";
 thread_local unsigned long long t_lastAnswerBytes = 0;
 // The answer's bound (see maxAnswerBytes): bytes of scene stream per byte of input, and a floor that
 // the stream's fixed parts and the scenes of the smallest files stay under.
@@ -316,6 +319,7 @@ struct WaitingProbe
     pid_t pid = -1;
     int job = -1;
     int output = -1;
+    int notes = -1;                     ///< the names of the files it could not find, one a line
     std::vector<std::string> arguments; ///< the program and its limits, as it was started
 };
 
@@ -323,6 +327,7 @@ void discardProbe(WaitingProbe& probe)
 {
     if (probe.job >= 0) ::close(probe.job);
     if (probe.output >= 0) ::close(probe.output);
+    if (probe.notes >= 0) ::close(probe.notes);
     if (probe.pid > 0)
     {
         ::kill(probe.pid, SIGKILL);
@@ -340,7 +345,8 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     probe.job = ends[0];
     ClosedOnExit theirs{ends[1]};
     AnonymousFile output("peram-scene");
-    if (output.fd() < 0)
+    AnonymousFile notes("peram-notes");
+    if (output.fd() < 0 || notes.fd() < 0)
     {
         discardProbe(probe);
         return false;
@@ -348,6 +354,8 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(const_cast<char*>("--notes"));
+    argv.push_back(const_cast<char*>(kProbeNotesDescriptor));
     argv.push_back(const_cast<char*>("--job"));
     argv.push_back(nullptr);
     const std::vector<std::string> environment = probeEnvironment();
@@ -360,6 +368,7 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, notes.fd(), 3);
     const int spawned = ::posix_spawn(&probe.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
@@ -369,6 +378,7 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
         return false;
     }
     probe.output = output.release();
+    probe.notes = notes.release();
     return true;
 }
 
@@ -382,6 +392,22 @@ WaitingProbe& waitingProbe()
 {
     static WaitingProbe* probe = new WaitingProbe; // kept to the end of the process
     return *probe;
+}
+
+/** Names the files the probe could not find (its notes: one name a line). */
+void reportMissingFiles(int notes)
+{
+    struct stat written;
+    if (::fstat(notes, &written) != 0 || written.st_size <= 0) return;
+    // Only names of files a model refers to are written there; more than this is no list to show.
+    std::string names(static_cast<std::size_t>(std::min<off_t>(written.st_size, 1 << 20)), '\0');
+    if (!ReadableFile::readAt(notes, 0, &names[0], names.size())) return;
+    std::string::size_type begin = 0, end;
+    while ((end = names.find('\n', begin)) != std::string::npos)
+    {
+        MissingFiles::report(names.substr(begin, end - begin));
+        begin = end + 1;
+    }
 }
 
 /** A probe for a job: the one waiting when it was started with these arguments, or a new one. */
@@ -497,6 +523,7 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
     }
     const pid_t pid = probe.pid;
     AnonymousFile output = AnonymousFile::adopt(probe.output);
+    AnonymousFile notes = AnonymousFile::adopt(probe.notes);
     keepProbeWaiting(arguments);
 
     // The probe scales its own limits with what it reads; this one, the ceiling, also stops a probe
@@ -539,6 +566,7 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
         }
     }
 
+    reportMissingFiles(notes.fd());
     struct stat answered;
     t_lastAnswerBytes = ::fstat(output.fd(), &answered) == 0 ? static_cast<unsigned long long>(answered.st_size) : 0;
     const std::string timeReason = "the file took more than " +

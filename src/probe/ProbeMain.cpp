@@ -1,6 +1,6 @@
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--image] -- FILE
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --image-bytes EXT
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --job
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] [--image] -- FILE
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] --image-bytes EXT
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] --job
 //
 // Reads FILE with the scene-graph library's plug-ins in a process of its own and writes what it read
 // to standard output as a binary scene stream with every image as inline pixel data, so that the
@@ -9,7 +9,8 @@
 // a texture on an otherwise empty group. With --image-bytes EXT the image file's bytes come on
 // standard input instead (an image file embedded in a scene stream), EXT naming its format. With
 // --output the stream may be at most BYTES long (the system stops a longer one with SIGXFSZ).
-// With --job the probe starts ahead of its job: once its limits are set and its filter is entered
+// With --notes FD the names of the files the model names and that are not there are written to the
+// open descriptor FD, one a line, each once. With --job the probe starts ahead of its job: once its limits are set and its filter is entered
 // it reads the job from standard input, up to its end: "model", "image", "image-bytes" or
 // "stream-bytes", a NUL, the file (or the extension), a NUL, and for the two byte jobs the bytes.
 //
@@ -71,6 +72,8 @@ std::atomic<bool> s_memoryRanOut(false);
 thread_local int t_depth = 0;
 /** Where the answer goes: standard output as the probe was started with it. */
 int s_answer = 1;
+/** Where the names of the files the model names and that are not there go (--notes), or -1. */
+int s_notes = -1;
 const int kTextEndedStatus = 16;
 const int kLargerThanItsSizeStatus = 17;
 
@@ -206,7 +209,11 @@ private:
                                             ReadableFile::Kind kind)
     {
         const std::string found = osgDB::findDataFile(filename, options);
-        if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+        if (found.empty())
+        {
+            noteMissing(filename);
+            return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+        }
         unsigned long long size = 0;
         std::string reason;
         if (!ReadableFile::check(found, kind, size, reason)) return osgDB::ReaderWriter::ReadResult(reason);
@@ -222,8 +229,23 @@ private:
                                            : registry->readImageImplementation(found, options);
     }
 
+    /** Tells the program, once, of a file the model names that is not there: it names it to the user. */
+    void noteMissing(const std::string& filename)
+    {
+        if (s_notes < 0 || filename.empty() || !_missing.insert(filename).second) return;
+        const std::string line = filename + '\n';
+        for (std::size_t written = 0; written < line.size();)
+        {
+            const ssize_t n = ::write(s_notes, line.data() + written, line.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            written += static_cast<std::size_t>(n);
+        }
+    }
+
     osg::ref_ptr<osgDB::ReadFileCallback> _previous;
     std::set<std::string> _counted;
+    std::set<std::string> _missing;
 };
 
 osg::ref_ptr<osg::Node> imageAsScene(osg::ref_ptr<osg::Image> image)
@@ -398,7 +420,7 @@ int main(int argc, char** argv)
     s_answer = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (s_answer < 0 || ::dup2(2, 1) < 0) return 2;
 
-    unsigned long long memory = 0, cpu = 0, output = 0;
+    unsigned long long memory = 0, cpu = 0, output = 0, value = 0;
     bool image = false, job = false;
     const char* path = nullptr;
     const char* imageBytes = nullptr;
@@ -417,6 +439,12 @@ int main(int argc, char** argv)
             imageBytes = argv[++i];
         else if (std::strcmp(argv[i], "--stream-bytes") == 0 && i + 1 < argc)
             streamBytes = argv[++i];
+        else if (std::strcmp(argv[i], "--notes") == 0 && i + 1 < argc && parseNumber(argv[i + 1], value) && value > 2 &&
+                 value < 1024)
+        {
+            s_notes = static_cast<int>(value);
+            ++i;
+        }
         else if (std::strcmp(argv[i], "--job") == 0)
             job = true;
         else if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)

@@ -1,6 +1,7 @@
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 
+#include "support/NotifyCapture.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -265,6 +267,38 @@ TEST_F(LoadingDoorTest, ADamagedSmallFileIsStoppedWithinTheTimeItsSizeAllows)
     EXPECT_EQ(damaged.detail, "the file took more than " +
                                   std::to_string(ModelFileReader::probeSecondsFor(text.size())) + " s to read");
     EXPECT_LE(ModelFileReader::probeSecondsFor(text.size()), 5u) << text.size() << " bytes";
+}
+
+// A model whose textures or referenced models are not there still opens, and each missing file is
+// named once on the notification stream (standard error in the program), whichever reader met it:
+// the probe for a text stream, the program's own reader for its format, the door for a reference.
+TEST_F(LoadingDoorTest, EachMissingFileIsNamedOnce)
+{
+    osg::ref_ptr<osg::Group> root = withProxy("model", "absent-model.osgt");
+    for (const char* label : {"first", "second"})
+    {
+        osg::ref_ptr<osg::Image> image = new osg::Image;
+        image->setFileName("absent-texture.png");
+        image->setWriteHint(osg::Image::EXTERNAL_FILE);
+        osg::ref_ptr<osg::Geode> box = fixtures::box(osg::Vec3(), 1.0f, label);
+        box->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
+        root->addChild(box.get());
+    }
+    ASSERT_TRUE(osgDB::writeNodeFile(*root, file("model.osgt")));
+    fixtures::writeBytes(file("model.peram"), fixtures::streamBytes(*root));
+
+    support::ScopedNotifyCapture notes(osg::WARN);
+    for (const char* name : {"model.osgt", "model.peram", "model.osgt"})
+    {
+        ModelFileReader::Result read = ModelFileReader::read(file(name));
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << name << ": " << read.detail;
+    }
+    auto times = [&](const std::string& text) {
+        return std::count_if(notes.capture->messages.begin(), notes.capture->messages.end(),
+                             [&](const auto& message) { return message.second.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(times("Could not find the file \"absent-texture.png\""), 1);
+    EXPECT_EQ(times("Could not find the file \"absent-model.osgt\""), 1);
 }
 
 namespace
