@@ -377,6 +377,16 @@ std::string checkShape(osg::Object& object, SceneWalk& walk)
     return walk.visit(static_cast<osg::ShapeDrawable&>(object).getShape());
 }
 
+/** The library's tessellation reads a height for every cell of the grid. */
+std::string checkHeightField(osg::Object& object, SceneWalk&)
+{
+    const osg::HeightField& field = static_cast<osg::HeightField&>(object);
+    const osg::FloatArray* heights = field.getFloatArray();
+    const unsigned long long cells = static_cast<unsigned long long>(field.getNumColumns()) * field.getNumRows();
+    if (cells > 0 && (!heights || heights->size() < cells)) return "a height field has fewer heights than its grid";
+    return std::string();
+}
+
 std::string checkBillboard(osg::Object& object, SceneWalk&)
 {
     const osg::Billboard& billboard = static_cast<osg::Billboard&>(object);
@@ -610,6 +620,7 @@ const std::unordered_map<std::string, std::vector<Check>>& classTable()
             {"osg::Cone", {}},
             {"osg::Cylinder", {}},
             {"osg::Capsule", {}},
+            {"osg::HeightField", {checkHeightField}},
             // State
             {"osg::StateSet", {checkStateSet}},
             {"osg::Texture1D", {checkTexture}},

@@ -4,12 +4,15 @@
 
 #include "loading/BoundedInputIterator.h"
 #include "loading/BoundedReadError.h"
+#include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
 
 #include <osg/Billboard>
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/PagedLOD>
+#include <osg/Shape>
+#include <osg/ShapeDrawable>
 #include <osg/Uniform>
 #include <osgAnimation/RigGeometry>
 #include <osgDB/InputStream>
@@ -19,11 +22,20 @@
 #include <osgDB/Serializer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+
+/** What the stored numbers of a stream may make the library build, and what they made so far. */
+struct BuildBudget
+{
+    unsigned long long limit = 0;
+    unsigned long long spent = 0;
+};
 
 namespace
 {
@@ -459,6 +471,128 @@ bool readInfluences(osgDB::InputStream& is, osgAnimation::RigGeometry& geometry)
     return true;
 }
 
+/** The budget of the stream read on this thread (see BoundedStreamSerializers::BuildBound); null
+    while none is bounded. */
+thread_local BuildBudget* t_buildBudget = nullptr;
+
+/** Counts bytes that stored numbers make the library build against the bound of the stream read
+    on this thread; throws past it. */
+void spendBuilt(double bytes, const char* what)
+{
+    if (!t_buildBudget) return;
+    const double left =
+        static_cast<double>(t_buildBudget->limit - std::min(t_buildBudget->limit, t_buildBudget->spent));
+    if (!(bytes <= left)) throw BoundedReadError(what);
+    t_buildBudget->spent += static_cast<unsigned long long>(bytes);
+}
+
+/** The steps the library's shape tessellation takes around or along a shape for a detail ratio (as
+    BuildShapeGeometryVisitor counts them, in a type that cannot wrap). */
+double tessellationSteps(float ratio, double base, double fewest)
+{
+    if (!(ratio > 0.0f) || ratio == 1.0f) return base;
+    return std::max(std::floor(base * static_cast<double>(ratio)), fewest);
+}
+
+/** At least the vertices the library's tessellation of the shape makes with the hints (a shape that
+    holds itself, through a damaged id, makes no end of them). */
+double tessellatedVertices(const osg::Shape* shape, const osg::TessellationHints* hints, int depth = 0)
+{
+    if (!shape) return 0;
+    if (depth > 64) return std::numeric_limits<double>::infinity();
+    const float ratio = hints ? hints->getDetailRatio() : 1.0f;
+    const double segments = tessellationSteps(ratio, 40, 5);
+    if (dynamic_cast<const osg::Sphere*>(shape)) return 2 * (tessellationSteps(ratio, 20, 3) + 1) * (segments + 1);
+    if (dynamic_cast<const osg::Cone*>(shape))
+        return 2 * (tessellationSteps(ratio, 10, 3) + 1) * (segments + 1) + segments + 2;
+    if (dynamic_cast<const osg::Capsule*>(shape))
+        return 2 * (tessellationSteps(ratio, 20, 3) + 2) * (segments + 1) + 2 * (segments + 1);
+    if (dynamic_cast<const osg::Cylinder*>(shape)) return 4 * (segments + 2);
+    if (dynamic_cast<const osg::Box*>(shape)) return 24;
+    if (const osg::HeightField* field = dynamic_cast<const osg::HeightField*>(shape))
+    {
+        const double columns = field->getNumColumns(), rows = field->getNumRows();
+        return 2 * columns * rows + 4 * (columns + rows);
+    }
+    if (const osg::TriangleMesh* mesh = dynamic_cast<const osg::TriangleMesh*>(shape))
+        return mesh->getIndices() ? mesh->getIndices()->getNumElements() : 0;
+    if (const osg::CompositeShape* composite = dynamic_cast<const osg::CompositeShape*>(shape))
+    {
+        double vertices = 0;
+        for (unsigned int i = 0; i < composite->getNumChildren(); ++i)
+            vertices += tessellatedVertices(composite->getChild(i), hints, depth + 1);
+        return vertices;
+    }
+    return 0;
+}
+
+/** A shape drawable's shape and tessellation hints: each setter tessellates the shape at once, in the
+    middle of the read, from numbers the file stores (a detail ratio of 200 made 32 million vertices
+    of a file of 284 bytes). The shape and the hints are read here as the library reads them, and
+    what they would build is counted against the stream's bound before the setter is called. */
+class ShapePartSerializer : public BaseSerializer
+{
+public:
+    explicit ShapePartSerializer(BaseSerializer& original) : BaseSerializer(original.getUsage()), _original(&original)
+    {
+        _firstVersion = SerializerAccess::firstVersion(original);
+        _lastVersion = SerializerAccess::lastVersion(original);
+    }
+
+    bool read(osgDB::InputStream& is, osg::Object& obj) override
+    {
+        osg::ShapeDrawable* drawable = dynamic_cast<osg::ShapeDrawable*>(&obj);
+        if (!t_buildBudget || !drawable) return _original->read(is, obj);
+        const bool shape = getName() == "Shape";
+        bool hasObject = false;
+        if (!is.isBinary() && !is.matchString(getName())) return true;
+        is >> hasObject;
+        if (!hasObject) return true;
+        if (!is.isBinary()) is >> is.BEGIN_BRACKET;
+        osg::ref_ptr<osg::Object> part = is.readObject();
+        if (!is.isBinary()) is >> is.END_BRACKET;
+        if (is.getException()) return true;
+        osg::Shape* newShape = shape ? dynamic_cast<osg::Shape*>(part.get()) : nullptr;
+        osg::TessellationHints* newHints = shape ? nullptr : dynamic_cast<osg::TessellationHints*>(part.get());
+        if (!newShape && !newHints) return true;
+        const double vertices = shape ? tessellatedVertices(newShape, drawable->getTessellationHints())
+                                      : tessellatedVertices(drawable->getShape(), newHints);
+        // A vertex of the tessellation takes its position, its normal and its texture coordinates.
+        spendBuilt(vertices * 32, "a shape would make more vertices than the size of its file allows");
+        if (shape)
+            drawable->setShape(newShape);
+        else
+            drawable->setTessellationHints(newHints);
+        return true;
+    }
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _original->write(os, obj); }
+    const std::string& getName() const override { return _original->getName(); }
+
+private:
+    osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
+};
+
+/** osg::HeightField's size: the library makes the grid of heights from the two numbers before it reads
+    one height. The heights follow in the stream, so a grid the rest of it cannot hold is refused
+    first. */
+bool hasArea(const osg::HeightField&) { return true; }
+
+bool readArea(osgDB::InputStream& is, osg::HeightField& field)
+{
+    unsigned int columns = 0, rows = 0;
+    is >> columns >> rows;
+    if (is.getException()) return false;
+    const unsigned long long heights = static_cast<unsigned long long>(columns) * rows;
+    if (heights > std::numeric_limits<unsigned int>::max())
+        throw BoundedReadError("a height field has more heights than it can hold");
+    if (BoundedInputIterator* it = BoundedInputIterator::activeFor(is))
+        if (heights * 4u > it->remaining())
+            throw BoundedReadError("a height field has more heights than the rest of the stream holds");
+    spendBuilt(static_cast<double>(heights) * 4, "a height field has more heights than the size of its file allows");
+    field.allocate(columns, rows);
+    return true;
+}
+
 /** One of the library's user serializers with a reader of ours in its place (a group's children,
     a uniform's elements); writing is left to the library's serializer. */
 template <class C> class CheckedUserSerializer : public osgDB::UserSerializer<C>
@@ -487,6 +621,8 @@ bool isOurs(BaseSerializer* s)
            dynamic_cast<CheckedUserSerializer<osg::PagedLOD>*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osg::Uniform>*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osgAnimation::RigGeometry>*>(s) != nullptr ||
+           dynamic_cast<CheckedUserSerializer<osg::HeightField>*>(s) != nullptr ||
+           dynamic_cast<ShapePartSerializer*>(s) != nullptr ||
            dynamic_cast<UniformElementCountSerializer*>(s) != nullptr;
 }
 
@@ -533,6 +669,23 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
         {
             osg::ref_ptr<BaseSerializer> replacement =
                 new CheckedUserSerializer<osgAnimation::RigGeometry>(*serializers[i], &hasInfluences, &readInfluences);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (name == "osg::HeightField" && types[i] == BaseSerializer::RW_USER && serializers[i]->getName() == "Area")
+        {
+            osg::ref_ptr<BaseSerializer> replacement =
+                new CheckedUserSerializer<osg::HeightField>(*serializers[i], &hasArea, &readArea);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (((name == "osg::Drawable" && serializers[i]->getName() == "Shape") ||
+             (name == "osg::ShapeDrawable" && serializers[i]->getName() == "TessellationHints")) &&
+            types[i] == BaseSerializer::RW_OBJECT)
+        {
+            osg::ref_ptr<BaseSerializer> replacement = new ShapePartSerializer(*serializers[i]);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;
@@ -607,6 +760,19 @@ void BoundedStreamSerializers::install()
         pluginsLoaded = true;
     }
     replaceInLoadedWrappers();
+}
+
+BoundedStreamSerializers::BuildBound::BuildBound(unsigned long long streamBytes)
+    : _budget(new BuildBudget), _previous(t_buildBudget)
+{
+    _budget->limit = ModelFileReader::maxAnswerBytes(streamBytes, 0);
+    t_buildBudget = _budget;
+}
+
+BoundedStreamSerializers::BuildBound::~BuildBound()
+{
+    t_buildBudget = _previous;
+    delete _budget;
 }
 
 void BoundedStreamSerializers::installLoaded()

@@ -12,13 +12,34 @@
     - osg::Uniform's number of elements is checked against the bytes that remain before the library
       makes the data array for it, and its elements must be an array of numbers;
     - osgAnimation::RigGeometry's vertex influences are checked against the bytes that remain before
-      the library reserves them.
+      the library reserves them;
+    - what stored numbers make the library build while the stream is read (a shape drawable's
+      tessellation from its shape and hints, a height field's grid) is counted, before it is built,
+      against the bound of what the stream may make (BuildBound).
     The checks apply only while a BoundedInputIterator reads; for every other reader (the library's own
     binary and text readers use the same wrappers) the replacements behave as the originals, apart from
     the null primitive sets, which are left out there too. */
+struct BuildBudget;
+
 class BoundedStreamSerializers
 {
 public:
+    /** While one lives, what the stored numbers of the stream read on this thread make the library
+        build is bounded as the probe's answer for that many bytes is (ModelFileReader::maxAnswerBytes):
+        a stream that would build more is refused before it does. */
+    class BuildBound
+    {
+    public:
+        explicit BuildBound(unsigned long long streamBytes);
+        ~BuildBound();
+        BuildBound(const BuildBound&) = delete;
+        BuildBound& operator=(const BuildBound&) = delete;
+
+    private:
+        BuildBudget* _budget;
+        BuildBudget* _previous;
+    };
+
     /** Replaces the serializers of every wrapper registered so far (loading the library's serializer
         plug-ins of every allowed domain first) and of wrappers registered since the last call; cheap
         when nothing is new. */

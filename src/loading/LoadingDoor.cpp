@@ -1,5 +1,7 @@
 #include "loading/LoadingDoor.h"
 
+#include "loading/MissingFiles.h"
+
 #include "common/FileNameHelpers.h"
 #include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
@@ -94,7 +96,11 @@ void LoadingDoor::rememberFailure(const std::string& key, const std::string& det
 osgDB::ReaderWriter::ReadResult LoadingDoor::readNode(const std::string& filename, const osgDB::Options* options)
 {
     const std::string found = locate(filename, options);
-    if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+    if (found.empty())
+    {
+        MissingFiles::report(filename);
+        return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+    }
     // A file refused for what the chain of references is has nothing to do with the file itself: it
     // is not remembered, the same file may be read elsewhere.
     const std::vector<std::string> reading = ModelFileReader::readingOf(options);
@@ -113,7 +119,11 @@ osgDB::ReaderWriter::ReadResult LoadingDoor::readNode(const std::string& filenam
 osgDB::ReaderWriter::ReadResult LoadingDoor::readImage(const std::string& filename, const osgDB::Options* options)
 {
     const std::string found = locate(filename, options);
-    if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+    if (found.empty())
+    {
+        MissingFiles::report(filename);
+        return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+    }
     const std::string key = failureKey(found, true);
     std::string detail;
     if (rememberedFailure(key, detail)) return refused(detail);

@@ -9,6 +9,7 @@
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/EmbeddedImageReader.h"
 #include "loading/LoadingDoor.h"
+#include "loading/MissingFiles.h"
 #include "loading/ParticleStateCarrier.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -56,7 +58,14 @@ namespace
 std::string s_probeExecutable;
 unsigned int s_probeSeconds = 0;
 const unsigned int kDefaultProbeSeconds = 300;
+// The rule of one read's limits (see probeSecondsFor and probeMemoryFor).
+const double kProbeFloorSeconds = 5;
+const double kProbeSecondsPerSquareMiB = 3;
+const unsigned long long kProbeFloorMemory = 512ull << 20;
+const unsigned long long kProbeMemoryPerInputByte = 64;
 const char* const kReadingKey = "peram.reading";
+// Where a probe writes the names of the files it could not find.
+const char* const kProbeNotesDescriptor = "3";
 thread_local unsigned long long t_lastAnswerBytes = 0;
 // The answer's bound (see maxAnswerBytes): bytes of scene stream per byte of input, and a floor that
 // the stream's fixed parts and the scenes of the smallest files stay under.
@@ -149,6 +158,7 @@ osg::ref_ptr<osg::Node> readStream(BoundedInputIterator* iterator, const StreamH
     // With options the stream also resets any schema a previous file applied to the shared wrappers.
     osgDB::InputStream is(options);
     BoundedInputIterator::Activation activation(is, *iterator);
+    BoundedStreamSerializers::BuildBound built(size);
 
     static_cast<void>(is.start(iterator));
     if (is.getException()) throw BoundedReadError(is.getException()->getError());
@@ -313,6 +323,7 @@ struct WaitingProbe
     pid_t pid = -1;
     int job = -1;
     int output = -1;
+    int notes = -1;                     ///< the names of the files it could not find, one a line
     std::vector<std::string> arguments; ///< the program and its limits, as it was started
 };
 
@@ -320,6 +331,7 @@ void discardProbe(WaitingProbe& probe)
 {
     if (probe.job >= 0) ::close(probe.job);
     if (probe.output >= 0) ::close(probe.output);
+    if (probe.notes >= 0) ::close(probe.notes);
     if (probe.pid > 0)
     {
         ::kill(probe.pid, SIGKILL);
@@ -337,7 +349,8 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     probe.job = ends[0];
     ClosedOnExit theirs{ends[1]};
     AnonymousFile output("peram-scene");
-    if (output.fd() < 0)
+    AnonymousFile notes("peram-notes");
+    if (output.fd() < 0 || notes.fd() < 0)
     {
         discardProbe(probe);
         return false;
@@ -345,6 +358,8 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(const_cast<char*>("--notes"));
+    argv.push_back(const_cast<char*>(kProbeNotesDescriptor));
     argv.push_back(const_cast<char*>("--job"));
     argv.push_back(nullptr);
     const std::vector<std::string> environment = probeEnvironment();
@@ -357,6 +372,7 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, notes.fd(), 3);
     const int spawned = ::posix_spawn(&probe.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
@@ -366,6 +382,7 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
         return false;
     }
     probe.output = output.release();
+    probe.notes = notes.release();
     return true;
 }
 
@@ -379,6 +396,22 @@ WaitingProbe& waitingProbe()
 {
     static WaitingProbe* probe = new WaitingProbe; // kept to the end of the process
     return *probe;
+}
+
+/** Names the files the probe could not find (its notes: one name a line). */
+void reportMissingFiles(int notes)
+{
+    struct stat written;
+    if (::fstat(notes, &written) != 0 || written.st_size <= 0) return;
+    // Only names of files a model refers to are written there; more than this is no list to show.
+    std::string names(static_cast<std::size_t>(std::min<off_t>(written.st_size, 1 << 20)), '\0');
+    if (!ReadableFile::readAt(notes, 0, &names[0], names.size())) return;
+    std::string::size_type begin = 0, end;
+    while ((end = names.find('\n', begin)) != std::string::npos)
+    {
+        MissingFiles::report(names.substr(begin, end - begin));
+        begin = end + 1;
+    }
 }
 
 /** A probe for a job: the one waiting when it was started with these arguments, or a new one. */
@@ -435,13 +468,24 @@ bool sendJob(WaitingProbe& probe, const std::string& job, const std::string* byt
     is, in windows, and never held twice; answer is then that file's descriptor (close it) and
     answerSize its length. With imageBytes, path is the image format's extension and the image file's
     bytes are handed to the probe with its job; `image` false then means that the bytes are an ASCII
-    scene stream (path "osgt"). */
-bool runProbe(const std::string& path, bool image, int& answer, std::size_t& answerSize, std::string& detail,
-              const std::string* imageBytes = nullptr)
+    scene stream (path "osgt"). fileBytes is the size of the file at path (the bytes' own size counts
+    for imageBytes); the probe's time and memory for the read are scaled with it. */
+bool runProbe(const std::string& path, unsigned long long fileBytes, bool image, int& answer, std::size_t& answerSize,
+              std::string& detail, const std::string* imageBytes = nullptr)
 {
     answer = -1;
     answerSize = 0;
     t_lastAnswerBytes = 0;
+    const unsigned long long inputBytes = imageBytes ? imageBytes->size() : fileBytes;
+    // No reader makes a scene the program takes of a larger file: the binary formats make a stream
+    // about as long as the file, which is then longer than any stream taken, and the text formats are
+    // read at a few tens of megabytes a second at most, which reaches the time ceiling first. So such
+    // a file (a sparse file of holes is one) is refused before the probe spends anything on it.
+    if (inputBytes > ModelFileReader::maxStreamBytes())
+    {
+        detail = "the file is larger than " + std::to_string(ModelFileReader::maxStreamBytes() >> 20) + " MB";
+        return false;
+    }
     const std::string executable = ModelFileReader::probeExecutable();
     if (executable.empty() || ::access(executable.c_str(), X_OK) != 0)
     {
@@ -483,9 +527,11 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
     }
     const pid_t pid = probe.pid;
     AnonymousFile output = AnonymousFile::adopt(probe.output);
+    AnonymousFile notes = AnonymousFile::adopt(probe.notes);
     keepProbeWaiting(arguments);
 
-    // The probe's own limit stops its processor time; this one also stops a probe that waits.
+    // The probe scales its own limits with what it reads; this one, the ceiling, also stops a probe
+    // that waits.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     // The first read of a run loads the stream wrappers of every allowed domain, which takes about as
     // long as the probe's start: it is done while the probe reads, since the answer needs them.
@@ -524,10 +570,14 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
         }
     }
 
+    reportMissingFiles(notes.fd());
     struct stat answered;
     t_lastAnswerBytes = ::fstat(output.fd(), &answered) == 0 ? static_cast<unsigned long long>(answered.st_size) : 0;
-    const std::string timeReason = "the file took more than " + std::to_string(seconds) + " s to read";
-    const std::string memoryReason = "the file needs more than " + std::to_string(memory >> 20) + " MB";
+    const std::string timeReason = "the file took more than " +
+                                   std::to_string(timedOut ? seconds : ModelFileReader::probeSecondsFor(inputBytes)) +
+                                   " s to read";
+    const std::string memoryReason =
+        "the file needs more than " + std::to_string(ModelFileReader::probeMemoryFor(inputBytes) >> 20) + " MB";
     const std::string outputReason = "the file gives a larger scene than its content can make";
     if (timedOut)
         detail = timeReason;
@@ -561,6 +611,7 @@ bool runProbe(const std::string& path, bool image, int& answer, std::size_t& ans
         case 15: detail = "the file is not a regular file of a format that is read"; break;
         case 16: detail = "the text of the file ends before its scene does"; break;
         case 17: detail = ImpossibleImageError().what(); break;
+        case 18: detail = "a shape in the file would build more than the size of the file allows"; break;
         default:
             detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
             break;
@@ -711,7 +762,7 @@ ModelFileReader::Result ModelFileReader::read(const std::string& path, const std
 
     int fd = -1;
     std::size_t streamSize = 0;
-    if (!runProbe(real, false, fd, streamSize, result.detail)) return result;
+    if (!runProbe(real, size, false, fd, streamSize, result.detail)) return result;
     ClosedOnExit closed{fd};
     if (!readStreamInto(result, fd, streamSize, options.get(), "no model could be read from the file")) return result;
     return finishedRead(result, options.get());
@@ -768,7 +819,7 @@ ModelFileReader::Result ModelFileReader::readAsciiStreamFile(const std::string& 
     // back the binary stream that the bounded reader and the scene check take as for any model.
     int fd = -1;
     std::size_t streamSize = 0;
-    if (!runProbe("osgt", false, fd, streamSize, result.detail, &bytes)) return result;
+    if (!runProbe("osgt", 0, false, fd, streamSize, result.detail, &bytes)) return result;
     ClosedOnExit closed{fd};
     osg::ref_ptr<osgDB::Options> options = readingOptions(std::vector<std::string>{realPath(path)});
     if (!readStreamInto(result, fd, streamSize, options.get(), "nothing could be read from the file")) return result;
@@ -811,7 +862,7 @@ ModelFileReader::ImageResult ModelFileReader::readImage(const std::string& path)
     std::string data;
     int fd = -1;
     std::size_t answerSize = 0;
-    if (!runProbe(realPath(path), true, fd, answerSize, result.detail)) return result;
+    if (!runProbe(realPath(path), size, true, fd, answerSize, result.detail)) return result;
     ClosedOnExit closed{fd};
     if (!readAnswer(fd, answerSize, data, result.detail)) return result;
     result = imageFromProbe(std::move(data));
@@ -830,7 +881,7 @@ ModelFileReader::ImageResult ModelFileReader::readImageBytes(const std::string& 
     std::string data;
     int fd = -1;
     std::size_t size = 0;
-    if (!runProbe(extension, true, fd, size, result.detail, &bytes)) return result;
+    if (!runProbe(extension, 0, true, fd, size, result.detail, &bytes)) return result;
     ClosedOnExit closed{fd};
     if (!readAnswer(fd, size, data, result.detail)) return result;
     return imageFromProbe(std::move(data));
@@ -886,6 +937,22 @@ unsigned long long ModelFileReader::probeMemory()
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 2ull << 30;
     return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 2;
+}
+
+unsigned int ModelFileReader::probeSecondsFor(unsigned long long inputBytes)
+{
+    const unsigned int ceiling = probeSeconds();
+    const double mib = static_cast<double>(inputBytes) / static_cast<double>(1u << 20);
+    const double seconds = kProbeFloorSeconds + kProbeSecondsPerSquareMiB * mib * mib;
+    return seconds >= ceiling ? ceiling : static_cast<unsigned int>(std::lround(seconds));
+}
+
+unsigned long long ModelFileReader::probeMemoryFor(unsigned long long inputBytes)
+{
+    const unsigned long long ceiling = probeMemory();
+    if (ceiling <= kProbeFloorMemory || inputBytes >= (ceiling - kProbeFloorMemory) / kProbeMemoryPerInputByte)
+        return ceiling;
+    return kProbeFloorMemory + inputBytes * kProbeMemoryPerInputByte;
 }
 
 unsigned long long ModelFileReader::maxAnswerBytes(unsigned long long inputBytes, unsigned long long pixelBytes)

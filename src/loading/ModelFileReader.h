@@ -79,11 +79,23 @@ public:
     /** Uses another probe program ("" restores the default); for programs not installed beside it. */
     static void setProbeExecutable(const std::string& path);
 
-    /** The probe's limits: wall-clock and processor seconds, and bytes of memory (half the machine's). */
+    /** The probe's ceilings: wall-clock and processor seconds, and bytes of memory (half the machine's).
+        No read gets more; what one read gets is scaled with what it reads (probeSecondsFor,
+        probeMemoryFor). */
     static unsigned int probeSeconds();
     static unsigned long long probeMemory();
-    /** Shortens the probe's time limit (0 restores the default); for tests of files that never end. */
+    /** Shortens the probe's time ceiling (0 restores the default); for tests of files that never end. */
     static void setProbeSeconds(unsigned int seconds);
+    /** The processor seconds the probe may spend on inputBytes (the file, the bytes handed to it and
+        the images it names, together), at most probeSeconds: 5 s and 3 s for each square MiB. The
+        slowest reader of sound files, binary STL, grows with the square of the file (3.4 MB take
+        about 22 s, half of it a quarter of that), so this keeps every sound model of that size
+        reading while a damaged file of a few hundred kilobytes is stopped after about 5 s. */
+    static unsigned int probeSecondsFor(unsigned long long inputBytes);
+    /** The bytes of memory the probe may take for inputBytes beyond what it held when its job came,
+        at most probeMemory: 512 MiB and 64 bytes for each byte (the answer's own bound per byte; a
+        sound model needs a few bytes for each of its own, a compressed texture a few dozen). */
+    static unsigned long long probeMemoryFor(unsigned long long inputBytes);
     /** The most bytes taken from the probe or from a ".peram" file. */
     static unsigned long long maxStreamBytes();
     /** The most bytes the probe may answer for what it read (and never more than maxStreamBytes):

@@ -1,6 +1,6 @@
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--image] -- FILE
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --image-bytes EXT
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] --job
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] [--image] -- FILE
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] --image-bytes EXT
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] --job
 //
 // Reads FILE with the scene-graph library's plug-ins in a process of its own and writes what it read
 // to standard output as a binary scene stream with every image as inline pixel data, so that the
@@ -9,7 +9,8 @@
 // a texture on an otherwise empty group. With --image-bytes EXT the image file's bytes come on
 // standard input instead (an image file embedded in a scene stream), EXT naming its format. With
 // --output the stream may be at most BYTES long (the system stops a longer one with SIGXFSZ).
-// With --job the probe starts ahead of its job: once its limits are set and its filter is entered
+// With --notes FD the names of the files the model names and that are not there are written to the
+// open descriptor FD, one a line, each once. With --job the probe starts ahead of its job: once its limits are set and its filter is entered
 // it reads the job from standard input, up to its end: "model", "image", "image-bytes" or
 // "stream-bytes", a NUL, the file (or the extension), a NUL, and for the two byte jobs the bytes.
 //
@@ -17,7 +18,8 @@
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
 // is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
 // at all (not a regular file, or a format that is not admitted), 16 when a text stream ends before
-// its scene does, and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
+// its scene does, 17 when what the stored numbers of a scene stream would build is more than its size
+// allows (a shape's tessellation), and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
 //
 // Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
 // output itself is pointed at standard error at once, so that the library's notices (and anything a
@@ -30,6 +32,7 @@
 
 #include "loading/BoundedAddressSpace.h"
 #include "loading/BoundedInputIterator.h"
+#include "loading/BoundedReadError.h"
 #include "loading/BoundedStreamSerializers.h"
 #include "loading/ImpossibleImageError.h"
 #include "loading/LoadingDoor.h"
@@ -49,6 +52,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -71,8 +75,11 @@ std::atomic<bool> s_memoryRanOut(false);
 thread_local int t_depth = 0;
 /** Where the answer goes: standard output as the probe was started with it. */
 int s_answer = 1;
+/** Where the names of the files the model names and that are not there go (--notes), or -1. */
+int s_notes = -1;
 const int kTextEndedStatus = 16;
 const int kImpossibleImageStatus = 17;
+const int kLargerThanItsSizeStatus = 18;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -88,6 +95,55 @@ void limit(int resource, unsigned long long soft, unsigned long long hard)
     value.rlim_max = static_cast<rlim_t>(hard);
     ::setrlimit(resource, &value);
 }
+
+/** What the read may spend: the limits of ModelFileReader's rule for the bytes read so far (the job's
+    file or bytes, and every image it names), beyond the processor time and memory the probe had
+    taken when its job came (its start, the libraries it loaded while it waited), within the
+    ceilings the probe was started with. Only the soft limits follow the rule, so that an image read
+    later can still raise them; the hard limits stay at the ceilings. */
+class ReadBudget
+{
+public:
+    void begin(unsigned long long cpuCeiling, unsigned long long memoryCeiling)
+    {
+        _cpuCeiling = cpuCeiling ? cpuCeiling : ModelFileReader::probeSeconds();
+        _memoryCeiling = memoryCeiling ? memoryCeiling : ModelFileReader::probeMemory();
+        struct rusage usage;
+        if (::getrusage(RUSAGE_SELF, &usage) == 0)
+            _baseSeconds = static_cast<unsigned long long>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        if (statm >> pages) _baseMemory = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGE_SIZE));
+        _begun = true;
+        apply();
+    }
+
+    void add(unsigned long long bytes)
+    {
+        _bytes += bytes;
+        if (_begun) apply();
+    }
+
+private:
+    void apply()
+    {
+        const unsigned long long seconds =
+            std::min(_cpuCeiling, _baseSeconds + ModelFileReader::probeSecondsFor(_bytes));
+        limit(RLIMIT_CPU, seconds, _cpuCeiling + 1);
+        // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
+        if (!BoundedAddressSpace::supported()) return;
+        const unsigned long long memory =
+            std::min(_memoryCeiling, _baseMemory + ModelFileReader::probeMemoryFor(_bytes));
+        limit(RLIMIT_AS, memory, _memoryCeiling);
+    }
+
+    bool _begun = false;
+    unsigned long long _cpuCeiling = 0, _memoryCeiling = 0;
+    unsigned long long _baseSeconds = 0, _baseMemory = 0;
+    unsigned long long _bytes = 0;
+};
+
+ReadBudget s_budget;
 
 // A plug-in that catches the exception still leaves this mark: a file that ran out of memory
 // anywhere is a failure, whatever part of it was read.
@@ -157,10 +213,16 @@ private:
                                             ReadableFile::Kind kind)
     {
         const std::string found = osgDB::findDataFile(filename, options);
-        if (found.empty()) return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+        if (found.empty())
+        {
+            noteMissing(filename);
+            return osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND;
+        }
         unsigned long long size = 0;
         std::string reason;
         if (!ReadableFile::check(found, kind, size, reason)) return osgDB::ReaderWriter::ReadResult(reason);
+        // The images a model names are read here, on its budget: what each costs is scaled with its size.
+        if (_counted.insert(found).second && t_depth > 0) s_budget.add(size);
         ++t_depth;
         struct Leave
         {
@@ -171,7 +233,23 @@ private:
                                            : registry->readImageImplementation(found, options);
     }
 
+    /** Tells the program, once, of a file the model names that is not there: it names it to the user. */
+    void noteMissing(const std::string& filename)
+    {
+        if (s_notes < 0 || filename.empty() || !_missing.insert(filename).second) return;
+        const std::string line = filename + '\n';
+        for (std::size_t written = 0; written < line.size();)
+        {
+            const ssize_t n = ::write(s_notes, line.data() + written, line.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            written += static_cast<std::size_t>(n);
+        }
+    }
+
     osg::ref_ptr<osgDB::ReadFileCallback> _previous;
+    std::set<std::string> _counted;
+    std::set<std::string> _missing;
 };
 
 osg::ref_ptr<osg::Node> imageAsScene(osg::ref_ptr<osg::Image> image)
@@ -207,7 +285,11 @@ std::string readAllOfStandardInput()
 /** The bytes a byte job reads: those that came with the job, or else standard input, read once. */
 const std::string& readStandardInput()
 {
-    if (!s_jobBytes) s_jobBytes = new std::string(readAllOfStandardInput()); // kept to the end
+    if (!s_jobBytes)
+    {
+        s_jobBytes = new std::string(readAllOfStandardInput()); // kept to the end
+        s_budget.add(s_jobBytes->size());
+    }
     return *s_jobBytes;
 }
 
@@ -347,7 +429,7 @@ int main(int argc, char** argv)
     s_answer = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
     if (s_answer < 0 || ::dup2(2, 1) < 0) return 2;
 
-    unsigned long long memory = 0, cpu = 0, output = 0;
+    unsigned long long memory = 0, cpu = 0, output = 0, value = 0;
     bool image = false, job = false;
     const char* path = nullptr;
     const char* imageBytes = nullptr;
@@ -366,6 +448,12 @@ int main(int argc, char** argv)
             imageBytes = argv[++i];
         else if (std::strcmp(argv[i], "--stream-bytes") == 0 && i + 1 < argc)
             streamBytes = argv[++i];
+        else if (std::strcmp(argv[i], "--notes") == 0 && i + 1 < argc && parseNumber(argv[i + 1], value) && value > 2 &&
+                 value < 1024)
+        {
+            s_notes = static_cast<int>(value);
+            ++i;
+        }
         else if (std::strcmp(argv[i], "--job") == 0)
             job = true;
         else if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
@@ -379,6 +467,7 @@ int main(int argc, char** argv)
     if (!path && !imageBytes && !streamBytes && !job) return 2;
 
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
+    // These are the ceilings; once the job is known, the read's budget lowers the soft limits.
     if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
     if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
     if (output > 0) limit(RLIMIT_FSIZE, output, output);
@@ -446,6 +535,8 @@ int main(int argc, char** argv)
         : imageBytes ? !ReadableFile::admitsExtension(osgDB::convertToLowerCase(imageBytes), ReadableFile::IMAGE)
                      : !ReadableFile::check(path, image ? ReadableFile::IMAGE : ReadableFile::MODEL, size, reason))
         ::_exit(15);
+    s_budget.add(streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0) : size);
+    s_budget.begin(cpu, memory);
 
     std::set_new_handler(onOutOfMemory);
     int status = 10;
@@ -453,6 +544,9 @@ int main(int argc, char** argv)
     {
         // Only the domains loaded so far: the registry lookup loads the others the file names.
         BoundedStreamSerializers::installLoaded();
+        // What the stored numbers of a scene stream make is bounded by the bytes read, as in the program.
+        BoundedStreamSerializers::BuildBound bound(streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0)
+                                                                             : size);
         osg::ref_ptr<osg::Node> node = streamBytes  ? readAsciiStreamAsScene()
                                        : imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
                                        : image      ? readImageAsScene(path)
@@ -482,6 +576,11 @@ int main(int argc, char** argv)
     catch (const ImpossibleImageError&)
     {
         status = kImpossibleImageStatus;
+    }
+    catch (const BoundedReadError& e)
+    {
+        std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        status = kLargerThanItsSizeStatus;
     }
     catch (const std::bad_alloc&)
     {

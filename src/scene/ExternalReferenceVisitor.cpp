@@ -121,9 +121,11 @@ void ExternalReferenceVisitor::apply(osg::ProxyNode& proxy)
         resolving.push_back(id);
         {
             DataPathScope scope(folder);
-            OSG_WARN << "Entering child with path " << folder << std::endl;
+            // Where the walk goes is debugging text: an export shows it only at the library's
+            // information level.
+            OSG_INFO << "Entering child with path " << folder << std::endl;
             node->accept(*this);
-            OSG_WARN << "Exiting child." << std::endl;
+            OSG_INFO << "Exiting child." << std::endl;
         }
         resolving.pop_back();
     }

@@ -1,6 +1,7 @@
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 
+#include "support/NotifyCapture.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
@@ -10,11 +11,15 @@
 #include <osg/PagedLOD>
 #include <osg/ProxyNode>
 #include <osg/Texture2D>
+#include <osgAnimation/Bone>
+#include <osgAnimation/Skeleton>
+#include <osgAnimation/UpdateBone>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
 #include <cstdio>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -194,16 +199,18 @@ TEST_F(LoadingDoorTest, AFailedPageIsReadOnceHoweverOftenThePagerAsks)
     EXPECT_FALSE(markerWritten());
 }
 
-// A file whose reading never ends (here a sparse file of zeros) is stopped by the probe's time limit,
-// and a ".peram" file larger than any stream the program takes is refused unread.
+// A file whose reading never ends (here a sparse file of zeros) is stopped by the probe's time ceiling,
+// and a file larger than any stream the program takes (a ".peram" file, or any other handed to the
+// probe, opened or named by a proxy) is refused unread, at once.
 TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
 {
-    const unsigned long long huge = 64ull << 30;
-    for (const char* name : {"endless.obj", "endless.peram"})
+    const std::pair<const char*, unsigned long long> sparse[] = {
+        {"endless.obj", 1ull << 30}, {"huge.obj", 64ull << 30}, {"huge.peram", 64ull << 30}};
+    for (const auto& [name, size] : sparse)
     {
         const int fd = ::open(file(name).c_str(), O_CREAT | O_WRONLY, 0600);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(huge)), 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
         ::close(fd);
     }
     ModelFileReader::setProbeSeconds(3);
@@ -212,15 +219,86 @@ TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
     EXPECT_EQ(obj.status, ModelFileReader::READ_FAILED);
     EXPECT_EQ(obj.detail, "the file took more than 3 s to read");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ModelFileReader::setProbeSeconds(0);
 
-    ModelFileReader::Result peram = ModelFileReader::read(file("endless.peram"));
-    EXPECT_EQ(peram.status, ModelFileReader::READ_FAILED);
-    EXPECT_NE(peram.detail.find("larger than"), std::string::npos) << peram.detail;
+    for (const char* name : {"huge.obj", "huge.peram"})
+    {
+        ModelFileReader::Result huge = ModelFileReader::read(file(name));
+        EXPECT_EQ(huge.status, ModelFileReader::READ_FAILED) << name;
+        EXPECT_EQ(huge.detail,
+                  "the file is larger than " + std::to_string(ModelFileReader::maxStreamBytes() >> 20) + " MB")
+            << name;
+        ASSERT_TRUE(fixtures::writeModel(*withProxy("model", name), file("model.osgt")));
+        ModelFileReader::Result referring = ModelFileReader::read(file("model.osgt"));
+        ASSERT_EQ(referring.status, ModelFileReader::READ_OK) << referring.detail;
+        EXPECT_EQ(findFirst<osg::ProxyNode>(*referring.node)->getNumChildren(), 0u) << name;
+    }
+}
 
-    ASSERT_TRUE(fixtures::writeModel(*withProxy("model", "endless.peram"), file("model.osgt")));
-    ModelFileReader::Result referring = ModelFileReader::read(file("model.osgt"));
-    ASSERT_EQ(referring.status, ModelFileReader::READ_OK) << referring.detail;
-    EXPECT_EQ(findFirst<osg::ProxyNode>(*referring.node)->getNumChildren(), 0u);
+// What the probe may spend on a read is scaled with the file: a small ".osg" file that the library's
+// reader turns on for ever (a skeleton whose bone's update block the text leaves open) is stopped
+// after the few seconds its size allows, not the ceiling, while the sound file reads.
+TEST_F(LoadingDoorTest, ADamagedSmallFileIsStoppedWithinTheTimeItsSizeAllows)
+{
+    osg::ref_ptr<osg::Group> root = fixtures::boxGroup("skinned");
+    osg::ref_ptr<osgAnimation::Skeleton> skeleton = new osgAnimation::Skeleton;
+    osg::ref_ptr<osgAnimation::Bone> bone = new osgAnimation::Bone("Bone.001");
+    bone->setUpdateCallback(new osgAnimation::UpdateBone("Bone.001"));
+    bone->addChild(fixtures::box(osg::Vec3(), 1.0f, "skin").get());
+    skeleton->addChild(bone.get());
+    root->addChild(skeleton.get());
+    ASSERT_TRUE(osgDB::writeNodeFile(*root, file("sound.osg")));
+    ModelFileReader::Result sound = ModelFileReader::read(file("sound.osg"));
+    ASSERT_EQ(sound.status, ModelFileReader::READ_OK) << sound.detail;
+    ASSERT_NE(findFirst<osgAnimation::Bone>(*sound.node), nullptr);
+
+    std::string text = fixtures::readFile(file("sound.osg"));
+    std::string::size_type at = text.find("osgAnimation::UpdateBone");
+    ASSERT_NE(at, std::string::npos) << text;
+    for (int removed = 0; removed < 3; ++removed)
+    {
+        at = text.find('}', at);
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, 1);
+    }
+    fixtures::writeBytes(file("damaged.osg"), text);
+    ModelFileReader::Result damaged = ModelFileReader::read(file("damaged.osg"));
+    EXPECT_EQ(damaged.status, ModelFileReader::READ_FAILED);
+    EXPECT_EQ(damaged.detail, "the file took more than " +
+                                  std::to_string(ModelFileReader::probeSecondsFor(text.size())) + " s to read");
+    EXPECT_LE(ModelFileReader::probeSecondsFor(text.size()), 5u) << text.size() << " bytes";
+}
+
+// A model whose textures or referenced models are not there still opens, and each missing file is
+// named once on the notification stream (standard error in the program), whichever reader met it:
+// the probe for a text stream, the program's own reader for its format, the door for a reference.
+TEST_F(LoadingDoorTest, EachMissingFileIsNamedOnce)
+{
+    osg::ref_ptr<osg::Group> root = withProxy("model", "absent-model.osgt");
+    for (const char* label : {"first", "second"})
+    {
+        osg::ref_ptr<osg::Image> image = new osg::Image;
+        image->setFileName("absent-texture.png");
+        image->setWriteHint(osg::Image::EXTERNAL_FILE);
+        osg::ref_ptr<osg::Geode> box = fixtures::box(osg::Vec3(), 1.0f, label);
+        box->getOrCreateStateSet()->setTextureAttributeAndModes(0, new osg::Texture2D(image.get()));
+        root->addChild(box.get());
+    }
+    ASSERT_TRUE(osgDB::writeNodeFile(*root, file("model.osgt")));
+    fixtures::writeBytes(file("model.peram"), fixtures::streamBytes(*root));
+
+    support::ScopedNotifyCapture notes(osg::WARN);
+    for (const char* name : {"model.osgt", "model.peram", "model.osgt"})
+    {
+        ModelFileReader::Result read = ModelFileReader::read(file(name));
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << name << ": " << read.detail;
+    }
+    auto times = [&](const std::string& text) {
+        return std::count_if(notes.capture->messages.begin(), notes.capture->messages.end(),
+                             [&](const auto& message) { return message.second.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(times("Could not find the file \"absent-texture.png\""), 1);
+    EXPECT_EQ(times("Could not find the file \"absent-model.osgt\""), 1);
 }
 
 namespace

@@ -14,6 +14,7 @@
 #include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
 #include <osg/PagedLOD>
+#include <osg/ShapeDrawable>
 #include <osg/Switch>
 #include <osg/Texture2D>
 #include <osgDB/FileNameUtils>
@@ -204,6 +205,111 @@ protected:
     std::string good;
     unsigned int accepted = 0, rejected = 0;
 };
+
+namespace
+{
+/** The first shape drawable of a scene, or null. */
+osg::ShapeDrawable* firstShapeDrawable(osg::Node& node)
+{
+    if (osg::Geode* geode = node.asGeode())
+        for (unsigned int i = 0; i < geode->getNumDrawables(); ++i)
+            if (osg::ShapeDrawable* drawable = dynamic_cast<osg::ShapeDrawable*>(geode->getDrawable(i)))
+                return drawable;
+    if (osg::Group* group = node.asGroup())
+        for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+            if (osg::ShapeDrawable* drawable = firstShapeDrawable(*group->getChild(i))) return drawable;
+    return nullptr;
+}
+
+osg::ref_ptr<osg::Group> shapeModel(osg::Shape* shape, float detailRatio)
+{
+    osg::ref_ptr<osg::TessellationHints> hints = new osg::TessellationHints;
+    hints->setDetailRatio(detailRatio);
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(new osg::ShapeDrawable(shape, hints.get()));
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(geode.get());
+    return root;
+}
+
+osg::ref_ptr<osg::HeightField> heightField(unsigned int columns, unsigned int rows)
+{
+    osg::ref_ptr<osg::HeightField> field = new osg::HeightField;
+    field->allocate(columns, rows);
+    field->setXInterval(0.5f);
+    field->setYInterval(0.5f);
+    for (unsigned int r = 0; r < rows; ++r)
+        for (unsigned int c = 0; c < columns; ++c) field->setHeight(c, r, float((c + r) % 5));
+    return field;
+}
+}
+
+// A shape drawable is tessellated by the library from its shape and detail ratio as the stream is
+// read: what the stored numbers would build is bounded by the file's size before anything is built,
+// in the program's own format and in the text stream the probe reads, while a sound shape is built
+// as the library builds it. A box is made of 24 vertices whatever its ratio.
+TEST_F(ModelFileReaderTest, ShapesAreBoundedByTheFileBeforeTheyAreBuilt)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    struct Case
+    {
+        const char* name;
+        std::function<osg::ref_ptr<osg::Shape>()> shape;
+        float soundRatio, damagedRatio;
+    };
+    const Case cases[] = {
+        {"sphere", [] { return new osg::Sphere(osg::Vec3(), 2.f); }, 3.f, 60.f},
+        {"cylinder", [] { return new osg::Cylinder(osg::Vec3(), 1.f, 3.f); }, 3.f, 20000.f},
+        {"cone", [] { return new osg::Cone(osg::Vec3(), 1.f, 3.f); }, 3.f, 60.f},
+        {"capsule", [] { return new osg::Capsule(osg::Vec3(), 1.f, 3.f); }, 3.f, 60.f},
+        {"box", [] { return new osg::Box(osg::Vec3(), 1.f, 2.f, 3.f); }, 3.f, 0.f},
+        {"height field", [] { return heightField(16, 12); }, 3.f, 0.f},
+    };
+    const std::string refused = "a shape would make more vertices than the size of its file allows";
+    for (const Case& c : cases)
+    {
+        osg::ref_ptr<osg::Group> sound = shapeModel(c.shape().get(), c.soundRatio);
+        const unsigned int vertices = firstShapeDrawable(*sound)->getVertexArray()->getNumElements();
+        fixtures::writeBytes(file("sound.peram"), fixtures::streamBytes(*sound));
+        ASSERT_TRUE(osgDB::writeNodeFile(*sound, file("sound.osgt")));
+        for (const char* name : {"sound.peram", "sound.osgt"})
+        {
+            ModelFileReader::Result read = ModelFileReader::read(file(name));
+            ASSERT_EQ(read.status, ModelFileReader::READ_OK) << c.name << ", " << name << ": " << read.detail;
+            osg::ShapeDrawable* drawable = firstShapeDrawable(*read.node);
+            ASSERT_NE(drawable, nullptr) << c.name << ", " << name;
+            ASSERT_NE(drawable->getVertexArray(), nullptr) << c.name << ", " << name;
+            EXPECT_EQ(drawable->getVertexArray()->getNumElements(), vertices) << c.name << ", " << name;
+        }
+        if (c.damagedRatio <= 0.f) continue;
+        osg::ref_ptr<osg::Group> damaged = shapeModel(c.shape().get(), c.damagedRatio);
+        fixtures::writeBytes(file("damaged.peram"), fixtures::streamBytes(*damaged));
+        ASSERT_TRUE(osgDB::writeNodeFile(*damaged, file("damaged.osgt")));
+        ModelFileReader::Result peram = ModelFileReader::read(file("damaged.peram"));
+        EXPECT_EQ(peram.status, ModelFileReader::READ_FAILED) << c.name;
+        EXPECT_EQ(peram.detail, refused) << c.name;
+        ModelFileReader::Result text = ModelFileReader::read(file("damaged.osgt"));
+        EXPECT_EQ(text.status, ModelFileReader::READ_FAILED) << c.name;
+        EXPECT_EQ(text.detail, "a shape in the file would build more than the size of the file allows") << c.name;
+    }
+
+    // A box of any ratio is drawn; a height field whose grid the stream cannot hold is refused.
+    osg::ref_ptr<osg::Group> box = shapeModel(new osg::Box(osg::Vec3(), 1.f), 1e30f);
+    fixtures::writeBytes(file("box.peram"), fixtures::streamBytes(*box));
+    ModelFileReader::Result boxRead = ModelFileReader::read(file("box.peram"));
+    ASSERT_EQ(boxRead.status, ModelFileReader::READ_OK) << boxRead.detail;
+    EXPECT_EQ(firstShapeDrawable(*boxRead.node)->getVertexArray()->getNumElements(), 24u);
+
+    std::string field = fixtures::streamBytes(*shapeModel(heightField(7777, 3).get(), 1.f));
+    const unsigned int area[2] = {7777, 3}, larger[2] = {7777, 300000};
+    const std::string::size_type at = field.find(std::string(reinterpret_cast<const char*>(area), sizeof area));
+    ASSERT_NE(at, std::string::npos);
+    field.replace(at, sizeof larger, reinterpret_cast<const char*>(larger), sizeof larger);
+    fixtures::writeBytes(file("field.peram"), field);
+    ModelFileReader::Result fieldRead = ModelFileReader::read(file("field.peram"));
+    EXPECT_EQ(fieldRead.status, ModelFileReader::READ_FAILED);
+    EXPECT_EQ(fieldRead.detail, "a height field has more heights than the rest of the stream holds");
+}
 
 // Good files read into exactly the scene the library reads: written out again, both give the same bytes.
 TEST_F(ModelFileReaderTest, GoodFilesReadAsTheLibraryReadsThem)

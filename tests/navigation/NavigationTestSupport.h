@@ -2,6 +2,7 @@
 // Shared pieces of the navigation tests: synthetic events in a 1280 x 800 window, an action
 // adapter that records pointer warps, box worlds, and a guard that restores the settings.
 #include "settings/GlobalSettings.h"
+#include "support/NotifyCapture.h"
 
 #include <osg/Geode>
 #include <osg/Matrixd>
@@ -109,41 +110,6 @@ private:
     GlobalSettings saved;
 };
 
-/** Collects the library's notifications at and above a level while it lives. */
-class NotifyCapture : public osg::NotifyHandler
-{
-public:
-    void notify(osg::NotifySeverity severity, const char* message) override
-    {
-        messages.emplace_back(severity, message);
-    }
-    bool contains(osg::NotifySeverity maxSeverity, const std::string& text) const
-    {
-        for (const auto& m : messages)
-            if (m.first <= maxSeverity && m.second.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::pair<osg::NotifySeverity, std::string>> messages;
-};
-
-class ScopedNotifyCapture
-{
-public:
-    explicit ScopedNotifyCapture(osg::NotifySeverity level)
-        : capture(new NotifyCapture), previousHandler(osg::getNotifyHandler()), previousLevel(osg::getNotifyLevel())
-    {
-        osg::setNotifyHandler(capture.get());
-        osg::setNotifyLevel(level);
-    }
-    ~ScopedNotifyCapture()
-    {
-        osg::setNotifyLevel(previousLevel);
-        osg::setNotifyHandler(previousHandler.get());
-    }
-    osg::ref_ptr<NotifyCapture> capture;
-
-private:
-    osg::ref_ptr<osg::NotifyHandler> previousHandler;
-    osg::NotifySeverity previousLevel;
-};
+using support::NotifyCapture;
+using support::ScopedNotifyCapture;
 } // namespace navtest

@@ -1,5 +1,6 @@
 #include "scene/ExternalReferenceVisitor.h"
 
+#include "support/NotifyCapture.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
@@ -83,6 +84,20 @@ TEST_F(ExternalReferenceVisitorTest, NestedReferencesResolveFromTheirOwnFolder)
     osg::Group* resolvedInner = root->getChild(0)->asGroup()->getChild(0)->asGroup();
     ASSERT_EQ(resolvedInner->getName(), "inner");
     EXPECT_EQ(resolvedInner->getChild(0)->asGroup()->getChild(0)->getName(), "leaf");
+}
+
+// What an export inlines and what it misses are warnings; where its walk goes into a referenced file
+// and out again is debugging text, which the program's level of notifications does not show.
+TEST_F(ExternalReferenceVisitorTest, TheWalkIntoReferencedFilesIsNoWarning)
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(proxy({"a.osgt", "no_such_model.osgt"}, "first").get());
+    support::ScopedNotifyCapture notes(osg::NOTICE);
+    ExternalReferenceVisitor::resolveAll(*root, modelPath);
+    EXPECT_TRUE(notes.capture->contains(osg::WARN, "ProxyNode first"));
+    EXPECT_TRUE(notes.capture->contains(osg::WARN, "Not found."));
+    EXPECT_FALSE(notes.capture->contains(osg::NOTICE, "Entering child with path"));
+    EXPECT_FALSE(notes.capture->contains(osg::NOTICE, "Exiting child."));
 }
 
 TEST_F(ExternalReferenceVisitorTest, CyclesAreSkippedSoTheSceneStaysATree)
