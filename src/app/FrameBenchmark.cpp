@@ -80,9 +80,10 @@ void FrameBenchmark::installFromEnvironment(MainFrame* frame)
         std::fprintf(
             stderr,
             "peram-bench frames=%lu seconds=%.3f fps=%.2f frame_ms=%.3f cpu_seconds=%.3f cpu_ms_per_frame=%.3f "
-            "cpu_share=%.3f cap=%s samples=%d bars=%s\n",
+            "cpu_share=%.3f cap=%s samples=%d bars=%s frames_rendered=%lu paint_redraws=%lu\n",
             counted, seconds, counted / seconds, 1000.0 * seconds / counted, cpu, 1000.0 * cpu / counted, cpu / seconds,
-            m->capOn ? "on" : "off", canvasSamples(frame), hideBars ? "hidden" : "shown");
+            m->capOn ? "on" : "off", canvasSamples(frame), hideBars ? "hidden" : "shown", frame->framesRendered(),
+            frame->paintRedraws());
         std::fflush(stderr);
         frame->Close(true);
     });

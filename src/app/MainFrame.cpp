@@ -4,6 +4,7 @@
 #include "scene/SceneManager.h"
 
 #include <OpenThreads/Thread>
+#include <wx/evtloop.h>
 
 MainFrame* MainFrame::instance = nullptr;
 
@@ -73,9 +74,13 @@ bool MainFrame::renderStep()
 void MainFrame::redrawView()
 {
     if (!viewer.valid() || !viewer->isRealized() || _inFrame || _framesRendered == 0) return;
+    // Work that keeps the loop from idling lets only the display's events through, by yielding.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || !loop->IsYielding()) return;
     _inFrame = true;
     viewer->renderingTraversals();
     _inFrame = false;
+    ++_paintRedraws;
 }
 
 void MainFrame::onIdle(wxIdleEvent& event)

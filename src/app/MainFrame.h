@@ -34,11 +34,16 @@ public:
 
     /** Runs one render-loop step as an idle event would; true when more idle events are wanted. */
     bool renderStep();
-    /** Draws the view's last picture again (no events, no updates: nothing moves), unless a
-        frame is running or none has been drawn yet. */
+    /** What a paint of the view does. While the render loop runs, nothing: its next frame draws
+        the whole view anyway, and rendering for the paint as well would cost a frame (seconds
+        on a big model). Only while work holds the event loop (a long load or save handling the
+        display's events), draws the view's last picture again (no events, no updates: nothing
+        moves), unless a frame is running or none has been drawn yet. */
     void redrawView();
     /** Frames rendered so far. */
     unsigned long framesRendered() const { return _framesRendered; }
+    /** Times a paint rendered the view outside a frame. */
+    unsigned long paintRedraws() const { return _paintRedraws; }
     /** Switches the frame cap off (benchmarks compare the cost per frame with and without it). */
     void setFrameCap(bool on) { _frameCap = on; }
 
@@ -49,6 +54,7 @@ private:
     bool _inFrame = false;
     bool _frameCap = true;
     unsigned long _framesRendered = 0;
+    unsigned long _paintRedraws = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

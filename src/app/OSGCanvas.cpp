@@ -12,6 +12,7 @@ wxBEGIN_EVENT_TABLE(OSGCanvas, wxGLCanvas)
     EVT_KEY_DOWN(OSGCanvas::onKeyDown)
     EVT_KEY_UP(OSGCanvas::onKeyUp)
     EVT_KILL_FOCUS(OSGCanvas::onKillFocus)
+    EVT_MENU_OPEN(OSGCanvas::onMenuOpen)
     EVT_ENTER_WINDOW(OSGCanvas::onMouseEnter)
     EVT_LEFT_DOWN(OSGCanvas::onMouseDown)
     EVT_MIDDLE_DOWN(OSGCanvas::onMouseDown)
@@ -45,6 +46,8 @@ OSGCanvas::OSGCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 {
     // The toolkit on this platform has no canvas constructor that makes its own context.
     _context = new wxGLContext(this);
+    // The menu bar's menus tell the frame that they open, not the view.
+    if (wxWindow* top = wxGetTopLevelParent(parent)) top->Bind(wxEVT_MENU_OPEN, &OSGCanvas::onMenuOpen, this);
 }
 
 OSGCanvas::~OSGCanvas()
@@ -172,6 +175,12 @@ void OSGCanvas::onKillFocus(wxFocusEvent& event)
     // here. Only a loss that still holds once the pending events are handled sends the keys up.
     _focusCheckPending = true;
     CallAfter(&OSGCanvas::releaseHeldKeysUnlessFocused);
+}
+
+void OSGCanvas::onMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    if (_graphicsWindow.valid()) _heldKeys.releaseAll(*_graphicsWindow->getEventQueue());
 }
 
 void OSGCanvas::releaseHeldKeysUnlessFocused()

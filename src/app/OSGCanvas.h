@@ -49,6 +49,10 @@ public:
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
     void onKillFocus(wxFocusEvent& event);
+    /** A menu of the main window (its menu bar, or a pop-up) opens: it takes the keyboard without
+        taking the focus from the view, so a key let go meanwhile never comes here. The held keys
+        go up now. */
+    void onMenuOpen(wxMenuEvent& event);
     void onMouseEnter(wxMouseEvent&) {}
     void onMouseDown(wxMouseEvent& event);
     void onMouseDoubleClick(wxMouseEvent& event);

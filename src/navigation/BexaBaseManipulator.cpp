@@ -191,6 +191,10 @@ void BexaBaseManipulator::home(const osgGA::GUIEventAdapter& ea, osgGA::GUIActio
     osg::View* view = aa.asView();
     computeHomePosition(view ? view->getCamera() : nullptr, false);
     setByLookAt(_homeEye, _homeCenter, _homeUp);
+    // The camera goes home now: the next movement step needs two events after the drop, and the
+    // first frames after a load (slow ones, with a resize between them) would be drawn from
+    // wherever the camera stood before, the model's centre at start.
+    placeCamera();
     speed = 0.0;
     warpToCentre(ea, aa);
     flushMouseEventStack();

@@ -10,6 +10,10 @@
 #include "tools/TimeSwitchDialog.h"
 
 #include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/ShapeDrawable>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
 TEST(MainFrameGuiTest, TheRenderLoopWaitsWithoutAViewerOrAWindowToDrawInto)
 {
@@ -127,4 +131,98 @@ TEST(MainFrameGuiTest, TheToolWindowsCloseAndGoWithTheMainFrame)
     manager.switchManager->collectSwitches(osg::ref_ptr<osg::Group>(new osg::Group).get());
     manager.timeSwitchManager->collectTimeSwitches(osg::ref_ptr<osg::Group>(new osg::Group).get());
     wxTheApp->SetTopWindow(nullptr);
+}
+
+namespace
+{
+// Counts the times the scene is drawn.
+class CountingDraw : public osg::Drawable::DrawCallback
+{
+public:
+    void drawImplementation(osg::RenderInfo& info, const osg::Drawable* drawable) const override
+    {
+        ++draws;
+        drawable->drawImplementation(info);
+    }
+    mutable int draws = 0;
+};
+}
+
+TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
+{
+    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
+    std::vector<int> attributes = OSGCanvas::attributeList(false);
+    OSGCanvas* canvas = new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 200), wxBORDER_NONE,
+                                      "osgviewerWX", attributes.data());
+    osg::ref_ptr<GraphicsWindowWX> window = new GraphicsWindowWX(canvas);
+    canvas->setGraphicsWindow(window.get());
+    canvas->setRedraw([frame] { frame->redrawView(); });
+
+    int argc = 1;
+    char name[] = "peram";
+    char* argv[] = {name, nullptr};
+    osg::ArgumentParser arguments(&argc, argv);
+    osg::ref_ptr<BexaViewer> viewer = new BexaViewer(arguments);
+    viewer->getCamera()->setGraphicsContext(window.get());
+    viewer->getCamera()->setViewport(0, 0, 320, 200);
+    viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    osg::ref_ptr<osg::ShapeDrawable> shape = new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 1.0f));
+    osg::ref_ptr<CountingDraw> counter = new CountingDraw;
+    shape->setDrawCallback(counter.get());
+    // A display list would draw without the callback after the first time.
+    shape->setUseDisplayList(false);
+    // Culling would leave a frame whose camera misses the box undrawn.
+    shape->setCullingActive(false);
+    geode->setCullingActive(false);
+    geode->addDrawable(shape.get());
+    viewer->setSceneData(geode.get());
+    viewer->getCamera()->setViewMatrixAsLookAt(osg::Vec3d(0, -5, 0), osg::Vec3d(), osg::Vec3d(0, 0, 1));
+    frame->setViewer(viewer.get());
+
+    frame->Show();
+    for (int i = 0; i < 100 && !viewer->isRealized(); ++i)
+    {
+        wxYield();
+        wxMilliSleep(20);
+    }
+    ASSERT_TRUE(viewer->isRealized());
+    ASSERT_TRUE(frame->renderStep());
+    ASSERT_EQ(frame->framesRendered(), 1u);
+
+    // The event loop running as it does between frames: paints come, and so do the frames of
+    // the render loop; the scene is drawn once a frame and never for a paint.
+    {
+        wxGUIEventLoop loop;
+        wxTimer stop;
+        stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        wxTimer repaint;
+        repaint.Bind(wxEVT_TIMER, [canvas](wxTimerEvent&) { canvas->Refresh(); });
+        repaint.Start(50);
+        stop.StartOnce(600);
+        loop.Run();
+        repaint.Stop();
+    }
+    EXPECT_EQ(frame->paintRedraws(), 0u);
+    EXPECT_EQ(counter->draws, static_cast<int>(frame->framesRendered())) << "paints drew the scene again";
+
+    // Work holding the loop lets the display's events through by yielding: no frame will come,
+    // and the paint shows the view again itself.
+    const int before = counter->draws;
+    const unsigned long frames = frame->framesRendered();
+    canvas->Refresh();
+    wxGUIEventLoop held;
+    wxEventLoopActivator active(&held);
+    for (int i = 0; i < 50 && frame->paintRedraws() == 0; ++i)
+    {
+        held.YieldFor(wxEVT_CATEGORY_UI);
+        wxMilliSleep(20);
+    }
+    EXPECT_EQ(frame->framesRendered(), frames);
+    EXPECT_EQ(frame->paintRedraws(), 1u);
+    EXPECT_EQ(counter->draws, before + 1);
+
+    viewer->getCamera()->setGraphicsContext(nullptr);
+    frame->setViewer(nullptr);
+    frame->Destroy();
 }

@@ -142,6 +142,37 @@ TEST_F(NavigationE2E, AKeyLetGoWhileAnotherWindowHasTheKeyboardStopsTheWalk)
     EXPECT_TRUE(session->running());
 }
 
+TEST_F(NavigationE2E, AKeyLetGoWhileAMenuOfTheMenuBarIsOpenStopsTheWalk)
+{
+    E2E_REQUIRE_DISPLAY();
+    startWithBox("walk-menu");
+    ASSERT_TRUE(session->key({"space"}));
+    pause(0.5);
+    // An open menu takes the keyboard without taking the focus from the view: the release goes
+    // to the menu. The first and the last menu of the bar: forward once, then back again.
+    for (const auto& [menu, key] : {std::pair<std::string, std::string>{"File", "w"}, {"About", "s"}})
+    {
+        SCOPED_TRACE(menu + " menu, key " + key);
+        ASSERT_TRUE(session->keyDown(key));
+        pause(0.2);
+        ASSERT_TRUE(session->openMenu(window, menu));
+        ASSERT_TRUE(session->keyUp(key));
+        pause(0.3);
+        ASSERT_TRUE(session->key({"Escape"}));
+        // Once the speed has run down the eye stands.
+        pause(1.5);
+        E2EImage stopped, later;
+        ASSERT_TRUE(session->screenshot(window, stopped, "stopped-" + menu));
+        pause(2.0);
+        ASSERT_TRUE(session->screenshot(window, later, "later-" + menu));
+        const E2EImage first = E2ESession::canvasOf(stopped);
+        EXPECT_LT(belowBar(first).fraction(isRed), 0.98) << "the eye walked on to the face";
+        EXPECT_LT(E2ESession::canvasOf(later).fractionDifferent(first), 0.01)
+            << "the eye walked on after the key went up";
+    }
+    EXPECT_TRUE(session->running());
+}
+
 TEST_F(NavigationE2E, TheWallTheEyeRestsAgainstHidesTheWallBehindIt)
 {
     E2E_REQUIRE_DISPLAY();

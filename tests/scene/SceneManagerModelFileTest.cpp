@@ -14,6 +14,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/WriteFile>
 #include <osgParticle/ParticleSystem>
+#include <osgGA/KeySwitchMatrixManipulator>
 
 #include <cstdio>
 #include <fstream>
@@ -397,4 +398,28 @@ TEST_F(SceneManagerModelFileTest, TheProgramsOwnFileKeepsAParticleSystemsState)
     EXPECT_EQ(state->getMode(GL_LIGHTING), osg::StateAttribute::OFF);
     EXPECT_TRUE(state->getAttribute(osg::StateAttribute::BLENDFUNC));
     EXPECT_FALSE(find.systems[0]->getUserDataContainer());
+TEST_F(SceneManagerModelFileTest, TheFirstFramesAfterALoadAreDrawnFromTheHomeView)
+{
+    loadGood();
+    osgViewer::Viewer& viewer = *manager.viewer;
+    osgGA::KeySwitchMatrixManipulator* keySwitch =
+        dynamic_cast<osgGA::KeySwitchMatrixManipulator*>(viewer.getCameraManipulator());
+    ASSERT_NE(keySwitch, nullptr);
+    osg::Vec3d homeEye, homeCentre, homeUp;
+    keySwitch->getCurrentMatrixManipulator()->getHomePosition(homeEye, homeCentre, homeUp);
+    ASSERT_GT(homeEye.length(), 1.0) << "the home of the box lies away from its centre";
+
+    // As at start: the window reports its size before the first frame and again once the frame
+    // has taken its final size. Each frame's camera takes the navigation's matrix after the
+    // frame's events.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame < 2) viewer.getEventQueue()->windowResize(0, 0, 1280, 800 - frame);
+        viewer.advance(1.0 + 2.0 * frame);
+        viewer.eventTraversal();
+        const osg::Vec3d eye = osg::Matrixd::inverse(keySwitch->getInverseMatrix()).getTrans();
+        EXPECT_NEAR((eye - homeEye).length(), 0.0, 1e-6)
+            << "the picture is drawn from " << eye.x() << ", " << eye.y() << ", " << eye.z();
+    }
 }

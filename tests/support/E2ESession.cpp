@@ -152,12 +152,18 @@ bool E2ESession::clickCanvas(const std::string& window, int x, int y, int button
     return click(window, x, y + shot.height() - kCanvasHeight, button);
 }
 
-bool E2ESession::chooseMenuItem(const std::string& window, const std::string& menu, int downs)
+bool E2ESession::openMenu(const std::string& window, const std::string& menu)
 {
     const int x = menuLabelX(menu);
     if (x < 0 || !focus(window) || !click(window, x, 12)) return false;
     // The menu opens with no item selected; give it a moment to map and grab the keyboard.
     pause(0.5);
+    return true;
+}
+
+bool E2ESession::chooseMenuItem(const std::string& window, const std::string& menu, int downs)
+{
+    if (!openMenu(window, menu)) return false;
     std::vector<std::string> keys(static_cast<std::size_t>(downs), "Down");
     keys.push_back("Return");
     return key(keys);

@@ -77,6 +77,9 @@ public:
     /** Clicks at (x, y) in the 3D view's coordinates (the menu bar above it is skipped). */
     bool clickCanvas(const std::string& window, int x, int y, int button = 1);
     /** Opens a menu of the main window by clicking its label ("File", "Settings", "Tools",
+        "About") and gives it a moment to map and take the keyboard. */
+    bool openMenu(const std::string& window, const std::string& menu);
+    /** Opens a menu of the main window by clicking its label ("File", "Settings", "Tools",
         "About"), then picks the item `downs` steps down with Return. */
     bool chooseMenuItem(const std::string& window, const std::string& menu, int downs);
 
