@@ -361,6 +361,8 @@ TEST_F(SceneManagerModelFileTest, PagedTilesBesideOrBelowTheFileAreStoredRelativ
     EXPECT_EQ(reopened[0]->getDatabasePath(), moved + "/");
     EXPECT_EQ(reopened[1]->getDatabasePath(), moved + "/tiles/");
     EXPECT_EQ(reopened[2]->getDatabasePath(), elsewhere + "/");
+}
+
 // The library's stream keeps no state of a particle system: the program's own file keeps it, and the
 // open model stays as it was.
 TEST_F(SceneManagerModelFileTest, TheProgramsOwnFileKeepsAParticleSystemsState)
@@ -398,6 +400,8 @@ TEST_F(SceneManagerModelFileTest, TheProgramsOwnFileKeepsAParticleSystemsState)
     EXPECT_EQ(state->getMode(GL_LIGHTING), osg::StateAttribute::OFF);
     EXPECT_TRUE(state->getAttribute(osg::StateAttribute::BLENDFUNC));
     EXPECT_FALSE(find.systems[0]->getUserDataContainer());
+}
+
 TEST_F(SceneManagerModelFileTest, TheFirstFramesAfterALoadAreDrawnFromTheHomeView)
 {
     loadGood();
