@@ -68,30 +68,6 @@ __attribute__((no_sanitize("vptr"))) bool restoreTiles(osg::Node& node, Kind kin
     return true;
 }
 
-/** Calls visit(node) once for every node under root, root included, without recursion (a stream
-    may nest deeply). A node with one parent is met once per visit of that parent, so only shared
-    nodes and the root need to be remembered: a cycle passes through one of them. */
-template <typename Visit> void forEachNode(osg::Node& root, Visit visit)
-{
-    std::vector<osg::Node*> pending(1, &root);
-    std::unordered_set<const osg::Node*> met;
-    while (!pending.empty())
-    {
-        osg::Node* node = pending.back();
-        pending.pop_back();
-        if ((node == &root || node->getNumParents() > 1) && !met.insert(node).second) continue;
-        visit(*node);
-        if (osg::Group* group = node->asGroup())
-            for (unsigned int i = group->getNumChildren(); i-- > 0;)
-                if (osg::Node* child = group->getChild(i)) pending.push_back(child);
-    }
-}
-
-bool emptyContainer(const osg::UserDataContainer& container)
-{
-    return !container.getUserData() && container.getNumUserObjects() == 0 && container.getNumDescriptions() == 0 &&
-           container.getName().empty();
-}
 }
 
 ParticleStateCarrier::ParticleStateCarrier(osg::Node& root)
@@ -103,42 +79,15 @@ ParticleStateCarrier::ParticleStateCarrier(osg::Node& root)
         carrier->setName(kCarrierName);
         carrier->addDescription(tilesOf(node, kind));
         if (kind == SYSTEM_WITHOUT_NODE_PART && node.getStateSet()) carrier->addUserObject(node.getStateSet());
-        const bool madeContainer = !node.getUserDataContainer();
-        node.getOrCreateUserDataContainer()->addUserObject(carrier.get());
-        _carried.push_back({&node, carrier.get(), madeContainer});
+        attach(node, *carrier);
     });
-}
-
-ParticleStateCarrier::~ParticleStateCarrier()
-{
-    for (const Carried& carried : _carried)
-    {
-        osg::UserDataContainer* container = carried.node->getUserDataContainer();
-        if (!container) continue;
-        const unsigned int index = container->getUserObjectIndex(carried.carrier.get());
-        if (index < container->getNumUserObjects()) container->removeUserObject(index);
-        if (carried.madeContainer && emptyContainer(*container)) carried.node->setUserDataContainer(nullptr);
-    }
 }
 
 std::size_t ParticleStateCarrier::restore(osg::Node& root)
 {
     std::size_t restored = 0;
     forEachNode(root, [&restored](osg::Node& node) {
-        osg::UserDataContainer* container = node.getUserDataContainer();
-        if (!container) return;
-        osg::ref_ptr<osg::UserDataContainer> carrier;
-        std::vector<unsigned int> carriers;
-        for (unsigned int i = 0; i < container->getNumUserObjects(); ++i)
-        {
-            osg::Object* object = container->getUserObject(i);
-            if (!object || object->getName() != kCarrierName) continue;
-            carriers.push_back(i);
-            if (!carrier.valid()) carrier = dynamic_cast<osg::UserDataContainer*>(object);
-        }
-        if (carriers.empty()) return;
-        for (auto i = carriers.rbegin(); i != carriers.rend(); ++i) container->removeUserObject(*i);
-        if (emptyContainer(*container)) node.setUserDataContainer(nullptr);
+        const osg::ref_ptr<osg::UserDataContainer> carrier = take(node, kCarrierName);
 
         const Kind kind = kindOf(node);
         if (kind == OTHER || !carrier.valid()) return;

@@ -1,4 +1,6 @@
 #pragma once
+#include "loading/StreamCarrier.h"
+
 #include <osg/Node>
 #include <osg/StateSet>
 #include <osg/UserDataContainer>
@@ -20,7 +22,7 @@
 
     The probe is built without the particle kit: the kit's classes are known here by their names,
     and only their inline members are used. */
-class ParticleStateCarrier
+class ParticleStateCarrier : public StreamCarrier
 {
 public:
     /** The name of the object that carries one node's state. */
@@ -28,13 +30,6 @@ public:
 
     /** Puts a carrier on every particle system and every emitter under root. */
     explicit ParticleStateCarrier(osg::Node& root);
-    /** Takes the carriers off, leaving each node as it was. */
-    ~ParticleStateCarrier();
-    ParticleStateCarrier(const ParticleStateCarrier&) = delete;
-    ParticleStateCarrier& operator=(const ParticleStateCarrier&) = delete;
-
-    /** How many nodes got a carrier. */
-    std::size_t getNumCarried() const { return _carried.size(); }
 
     /** Gives each particle system and emitter under root what its carrier holds and takes every
         carrier out of the scene (one on a node of another kind carries nothing). A tile range outside
@@ -43,13 +38,4 @@ public:
         it stops at nodes it has met (a damaged scene may hold cycles). Returns how many nodes got
         something back. */
     static std::size_t restore(osg::Node& root);
-
-private:
-    struct Carried
-    {
-        osg::ref_ptr<osg::Node> node;
-        osg::ref_ptr<osg::UserDataContainer> carrier;
-        bool madeContainer;
-    };
-    std::vector<Carried> _carried;
 };

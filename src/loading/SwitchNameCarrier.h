@@ -1,4 +1,6 @@
 #pragma once
+#include "loading/StreamCarrier.h"
+
 #include <osg/Node>
 #include <osg/UserDataContainer>
 #include <osg/ref_ptr>
@@ -16,7 +18,7 @@
     order: a plain object of the library, which every reader of the stream reads. The destructor
     takes the carriers off again. After a stream is read, restore() puts the names back and takes
     the carriers out of the scene. */
-class SwitchNameCarrier
+class SwitchNameCarrier : public StreamCarrier
 {
 public:
     /** The name of the object that carries one node's names. */
@@ -24,26 +26,10 @@ public:
 
     /** Puts a carrier on every multi-switch under root that has a named set. */
     explicit SwitchNameCarrier(osg::Node& root);
-    /** Takes the carriers off, leaving each node as it was. */
-    ~SwitchNameCarrier();
-    SwitchNameCarrier(const SwitchNameCarrier&) = delete;
-    SwitchNameCarrier& operator=(const SwitchNameCarrier&) = delete;
-
-    /** How many nodes got a carrier. */
-    std::size_t getNumCarried() const { return _carried.size(); }
 
     /** Gives each multi-switch under root the names its carrier holds and takes every carrier out
         of the scene (one on a node of another kind carries nothing). A carrier holding more names
         than the node has sets gives the first ones only; one holding fewer leaves the rest empty.
         Returns how many nodes got names. */
     static std::size_t restore(osg::Node& root);
-
-private:
-    struct Carried
-    {
-        osg::ref_ptr<osgSim::MultiSwitch> node;
-        osg::ref_ptr<osg::UserDataContainer> carrier;
-        bool madeContainer;
-    };
-    std::vector<Carried> _carried;
 };
