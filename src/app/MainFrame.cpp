@@ -4,6 +4,7 @@
 #include "scene/SceneManager.h"
 
 #include <OpenThreads/Thread>
+#include <wx/app.h>
 #include <wx/evtloop.h>
 
 MainFrame* MainFrame::instance = nullptr;
@@ -52,7 +53,7 @@ bool MainFrame::renderStep()
 {
     // No viewer yet (a command-line model's message box runs before the viewer is handed
     // over), or nothing to draw into: wait for the next event instead of spinning.
-    if (!viewer.valid() || !viewer->isRealized()) return false;
+    if (_closing || !viewer.valid() || !viewer->isRealized()) return false;
     // A modal dialog opened from inside a frame runs a nested event loop: never start a
     // frame inside a frame, but keep the loop alive.
     if (_inFrame) return true;
@@ -73,7 +74,7 @@ bool MainFrame::renderStep()
 
 void MainFrame::redrawView()
 {
-    if (!viewer.valid() || !viewer->isRealized() || _inFrame || _framesRendered == 0) return;
+    if (_closing || !viewer.valid() || !viewer->isRealized() || _inFrame || _framesRendered == 0) return;
     // Work that keeps the loop from idling lets only the display's events through, by yielding.
     const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!loop || !loop->IsYielding()) return;
@@ -124,5 +125,12 @@ void MainFrame::onQuit(wxCommandEvent&) { Close(true); }
 void MainFrame::onClose(wxCloseEvent& event)
 {
     if (sceneManager) sceneManager->closeSwitchManager();
+    // The toolkit deletes a closed window, and only then ends the program, when the event loop
+    // next has nothing else to do; a stream of events (paints, timers, the first frames of a big
+    // model) can hold that off for seconds, and the close seemed lost. So it is acted on now: no
+    // frame starts any more, the window goes, and the loop ends once this event returns.
+    _closing = true;
+    Hide();
+    if (wxTheApp) wxTheApp->ExitMainLoop();
     event.Skip();
 }

@@ -52,6 +52,7 @@ private:
     SceneManager* sceneManager = nullptr;
     FramePacer pacer;
     bool _inFrame = false;
+    bool _closing = false;
     bool _frameCap = true;
     unsigned long _framesRendered = 0;
     unsigned long _paintRedraws = 0;

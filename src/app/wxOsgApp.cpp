@@ -123,6 +123,10 @@ bool wxOsgApp::OnInit()
 
 int wxOsgApp::OnExit()
 {
+    // A close ends the event loop at once, before the toolkit's idle time deletes the closed main
+    // window: it goes first, as it did when its deletion ended the loop, while the scene it shows
+    // still exists.
+    DeletePendingObjects();
     _focusRestorer.reset();
     if (sceneManager)
     {

@@ -9,6 +9,7 @@
 #include "tools/TimeSwitchManager.h"
 #include "tools/TimeSwitchDialog.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <osg/Geode>
 #include <osg/ShapeDrawable>
@@ -225,4 +226,47 @@ TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
     viewer->getCamera()->setGraphicsContext(nullptr);
     frame->setViewer(nullptr);
     frame->Destroy();
+}
+
+// A close (File > Quit, or the close box, which calls Close) ends the program at once, also
+// while a stream of events keeps the event loop from ever going idle, as the first frames of a
+// big model or a burst of paints do at start.
+TEST(MainFrameGuiTest, ACloseEndsTheEventLoopEvenWhenItNeverGoesIdle)
+{
+    const std::vector<std::pair<const char*, std::function<void(MainFrame*)>>> closes = {
+        {"File > Quit",
+         [](MainFrame* frame) {
+             wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+             quit.SetEventObject(frame);
+             frame->GetEventHandler()->ProcessEvent(quit);
+         }},
+        {"close box", [](MainFrame* frame) { frame->Close(); }},
+    };
+    for (const auto& close : closes)
+    {
+        SCOPED_TRACE(close.first);
+        MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
+        frame->Show();
+        // Always due again before it returns: the loop handles it over and over and never idles.
+        wxTimer busy;
+        busy.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxMilliSleep(2); });
+        wxTimer closer;
+        closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { close.second(frame); });
+        bool gaveUp = false;
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&gaveUp](wxTimerEvent&) {
+            gaveUp = true;
+            wxTheApp->ExitMainLoop();
+        });
+        busy.Start(1);
+        closer.StartOnce(200);
+        giveUp.StartOnce(4000);
+        wxTheApp->OnRun();
+        busy.Stop();
+        giveUp.Stop();
+        EXPECT_FALSE(gaveUp) << "the close waited for idle time";
+        EXPECT_FALSE(frame->IsShown());
+        EXPECT_FALSE(frame->renderStep());
+        wxTheApp->ProcessIdle();
+    }
 }
