@@ -29,8 +29,7 @@ bool waitForSize(E2ESession& session, const std::string& window, const std::func
                  E2EImage& shot, double seconds = 20.0)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    do
-    {
+    do {
         if (session.screenshot(window, shot) && wanted(shot.width(), shot.height())) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     } while (std::chrono::steady_clock::now() < end);
@@ -51,7 +50,8 @@ TEST(WindowSizeKeys, ShiftFCoversTheScreenAndASecondGivesTheWindowItsSizeBackAnd
 
     E2EImage shot;
     // The window has taken its first size once it holds the view's 1280 x 800 and its bars.
-    ASSERT_TRUE(waitForSize(session, window, [](int w, int h) { return w >= 1280 && h > 800; }, shot));
+    ASSERT_TRUE(waitForSize(
+        session, window, [](int w, int h) { return w >= 1280 && h > 800; }, shot));
     const int width = shot.width(), height = shot.height();
     ASSERT_TRUE(width < screenWidth || height < screenHeight) << "the screen is no larger than the window";
 
@@ -66,7 +66,8 @@ TEST(WindowSizeKeys, ShiftFCoversTheScreenAndASecondGivesTheWindowItsSizeBackAnd
 
     ASSERT_TRUE(session.focus(window));
     ASSERT_TRUE(session.key({"shift+f"}));
-    EXPECT_TRUE(waitForSize(session, window, [&](int w, int h) { return w == width && h == height; }, shot))
+    EXPECT_TRUE(waitForSize(
+        session, window, [&](int w, int h) { return w == width && h == height; }, shot))
         << "after a second Shift+F the window is " << shot.width() << " x " << shot.height() << ", before " << width
         << " x " << height;
 
@@ -76,7 +77,8 @@ TEST(WindowSizeKeys, ShiftFCoversTheScreenAndASecondGivesTheWindowItsSizeBackAnd
     ASSERT_TRUE(session.keyDown("shift"));
     ASSERT_TRUE(session.key({"comma"}));
     ASSERT_TRUE(session.keyUp("shift"));
-    EXPECT_TRUE(waitForSize(session, window, [&](int, int h) { return h < height; }, shot))
+    EXPECT_TRUE(waitForSize(
+        session, window, [&](int, int h) { return h < height; }, shot))
         << "after '<' the window is " << shot.width() << " x " << shot.height();
     EXPECT_GE(shot.width(), 1280) << shot.width() << " x " << shot.height();
     EXPECT_GE(shot.height(), 800) << shot.width() << " x " << shot.height();
