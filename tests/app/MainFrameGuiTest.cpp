@@ -58,36 +58,63 @@ private:
 };
 }
 
-TEST(MainFrameGuiTest, AFrameNeverStartsInsideAFrame)
+namespace
 {
-    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
-    std::vector<int> attributes = OSGCanvas::attributeList(false);
-    OSGCanvas* canvas = new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 200), wxBORDER_NONE,
-                                      "osgviewerWX", attributes.data());
-    osg::ref_ptr<GraphicsWindowWX> window = new GraphicsWindowWX(canvas);
-    canvas->setGraphicsWindow(window.get());
+// A small main frame with its view and a viewer that draws into it, as the program builds them.
+struct FrameWithView
+{
+    FrameWithView()
+    {
+        frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
+        std::vector<int> attributes = OSGCanvas::attributeList(false);
+        canvas = new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 200), wxBORDER_NONE, "osgviewerWX",
+                               attributes.data());
+        window = new GraphicsWindowWX(canvas);
+        canvas->setGraphicsWindow(window.get());
+        osg::ArgumentParser arguments(&argc, argv);
+        viewer = new BexaViewer(arguments);
+        viewer->getCamera()->setGraphicsContext(window.get());
+        viewer->getCamera()->setViewport(0, 0, 320, 200);
+        viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
+    }
+    ~FrameWithView()
+    {
+        viewer->getCamera()->setGraphicsContext(nullptr);
+        frame->setViewer(nullptr);
+        frame->Destroy();
+    }
+    /** Hands the viewer to the frame and shows it; true once the viewer is realized. */
+    bool show()
+    {
+        frame->setViewer(viewer.get());
+        frame->Show();
+        for (int i = 0; i < 100 && !viewer->isRealized(); ++i)
+        {
+            wxYield();
+            wxMilliSleep(20);
+        }
+        return viewer->isRealized();
+    }
 
     int argc = 1;
-    char name[] = "peram";
-    char* argv[] = {name, nullptr};
-    osg::ArgumentParser arguments(&argc, argv);
-    osg::ref_ptr<BexaViewer> viewer = new BexaViewer(arguments);
-    viewer->getCamera()->setGraphicsContext(window.get());
-    viewer->getCamera()->setViewport(0, 0, 320, 200);
-    viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
-    viewer->setSceneData(new osg::Group);
-    osg::ref_ptr<NestedRenderStep> nested = new NestedRenderStep(frame);
-    viewer->addEventHandler(nested.get());
-    frame->setViewer(viewer.get());
-    frame->setFrameCap(false);
+    char name[6] = "peram";
+    char* argv[2] = {name, nullptr};
+    MainFrame* frame = nullptr;
+    OSGCanvas* canvas = nullptr;
+    osg::ref_ptr<GraphicsWindowWX> window;
+    osg::ref_ptr<BexaViewer> viewer;
+};
+}
 
-    frame->Show();
-    for (int i = 0; i < 100 && !viewer->isRealized(); ++i)
-    {
-        wxYield();
-        wxMilliSleep(20);
-    }
-    ASSERT_TRUE(viewer->isRealized());
+TEST(MainFrameGuiTest, AFrameNeverStartsInsideAFrame)
+{
+    FrameWithView view;
+    MainFrame* frame = view.frame;
+    view.viewer->setSceneData(new osg::Group);
+    osg::ref_ptr<NestedRenderStep> nested = new NestedRenderStep(frame);
+    view.viewer->addEventHandler(nested.get());
+    frame->setFrameCap(false);
+    ASSERT_TRUE(view.show());
 
     EXPECT_TRUE(frame->renderStep());
     EXPECT_EQ(nested->calls, 1);
@@ -95,10 +122,6 @@ TEST(MainFrameGuiTest, AFrameNeverStartsInsideAFrame)
     EXPECT_TRUE(nested->wantedMore);
     EXPECT_EQ(nested->framesAfterNested, nested->framesSeenInside);
     EXPECT_EQ(frame->framesRendered(), 1u);
-
-    viewer->getCamera()->setGraphicsContext(nullptr);
-    frame->setViewer(nullptr);
-    frame->Destroy();
 }
 
 TEST(MainFrameGuiTest, TheToolWindowsCloseAndGoWithTheMainFrame)
@@ -151,22 +174,10 @@ public:
 
 TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
 {
-    MainFrame* frame = new MainFrame(nullptr, PERAM_TITLE, wxDefaultPosition, wxSize(320, 200));
-    std::vector<int> attributes = OSGCanvas::attributeList(false);
-    OSGCanvas* canvas = new OSGCanvas(frame, wxID_ANY, wxDefaultPosition, wxSize(320, 200), wxBORDER_NONE,
-                                      "osgviewerWX", attributes.data());
-    osg::ref_ptr<GraphicsWindowWX> window = new GraphicsWindowWX(canvas);
-    canvas->setGraphicsWindow(window.get());
+    FrameWithView view;
+    MainFrame* frame = view.frame;
+    OSGCanvas* canvas = view.canvas;
     canvas->setRedraw([frame] { frame->redrawView(); });
-
-    int argc = 1;
-    char name[] = "peram";
-    char* argv[] = {name, nullptr};
-    osg::ArgumentParser arguments(&argc, argv);
-    osg::ref_ptr<BexaViewer> viewer = new BexaViewer(arguments);
-    viewer->getCamera()->setGraphicsContext(window.get());
-    viewer->getCamera()->setViewport(0, 0, 320, 200);
-    viewer->setThreadingModel(osgViewer::Viewer::SingleThreaded);
     osg::ref_ptr<osg::Geode> geode = new osg::Geode;
     osg::ref_ptr<osg::ShapeDrawable> shape = new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 1.0f));
     osg::ref_ptr<CountingDraw> counter = new CountingDraw;
@@ -177,17 +188,9 @@ TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
     shape->setCullingActive(false);
     geode->setCullingActive(false);
     geode->addDrawable(shape.get());
-    viewer->setSceneData(geode.get());
-    viewer->getCamera()->setViewMatrixAsLookAt(osg::Vec3d(0, -5, 0), osg::Vec3d(), osg::Vec3d(0, 0, 1));
-    frame->setViewer(viewer.get());
-
-    frame->Show();
-    for (int i = 0; i < 100 && !viewer->isRealized(); ++i)
-    {
-        wxYield();
-        wxMilliSleep(20);
-    }
-    ASSERT_TRUE(viewer->isRealized());
+    view.viewer->setSceneData(geode.get());
+    view.viewer->getCamera()->setViewMatrixAsLookAt(osg::Vec3d(0, -5, 0), osg::Vec3d(), osg::Vec3d(0, 0, 1));
+    ASSERT_TRUE(view.show());
     ASSERT_TRUE(frame->renderStep());
     ASSERT_EQ(frame->framesRendered(), 1u);
 
@@ -222,10 +225,6 @@ TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
     EXPECT_EQ(frame->framesRendered(), frames);
     EXPECT_EQ(frame->paintRedraws(), 1u);
     EXPECT_EQ(counter->draws, before + 1);
-
-    viewer->getCamera()->setGraphicsContext(nullptr);
-    frame->setViewer(nullptr);
-    frame->Destroy();
 }
 
 // A close (File > Quit, or the close box, which calls Close) ends the program at once, also
