@@ -4,6 +4,7 @@
 
 #include "loading/BoundedInputIterator.h"
 #include "loading/BoundedReadError.h"
+#include "loading/BuildBoundError.h"
 #include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
 
@@ -482,7 +483,7 @@ void spendBuilt(double bytes, const char* what)
     if (!t_buildBudget) return;
     const double left =
         static_cast<double>(t_buildBudget->limit - std::min(t_buildBudget->limit, t_buildBudget->spent));
-    if (!(bytes <= left)) throw BoundedReadError(what);
+    if (!(bytes <= left)) throw BuildBoundError(what);
     t_buildBudget->spent += static_cast<unsigned long long>(bytes);
 }
 

@@ -18,8 +18,8 @@
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
 // is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
 // at all (not a regular file, or a format that is not admitted), 16 when a text stream ends before
-// its scene does, 17 when what the stored numbers of a scene stream would build is more than its size
-// allows (a shape's tessellation), and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
+// its scene does, 17 when an image's stated size cannot match any data, 18 when what the stored
+// numbers of a scene stream would build is more than its size allows (a shape's tessellation), and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
 //
 // Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
 // output itself is pointed at standard error at once, so that the library's notices (and anything a
@@ -32,15 +32,15 @@
 
 #include "loading/BoundedAddressSpace.h"
 #include "loading/BoundedInputIterator.h"
-#include "loading/BoundedReadError.h"
 #include "loading/BoundedStreamSerializers.h"
+#include "loading/BuildBoundError.h"
 #include "loading/ImpossibleImageError.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
+#include "loading/ParticleStateCarrier.h"
 #include "loading/PluginLibraryPolicy.h"
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
-#include "loading/ParticleStateCarrier.h"
 #include "loading/SwitchNameCarrier.h"
 
 #include <osg/Group>
@@ -577,10 +577,16 @@ int main(int argc, char** argv)
     {
         status = kImpossibleImageStatus;
     }
-    catch (const BoundedReadError& e)
+    catch (const BuildBoundError& e)
     {
         std::fprintf(stderr, "peram-probe: %s\n", e.what());
         status = kLargerThanItsSizeStatus;
+    }
+    catch (const BoundedReadError& e)
+    {
+        // Any other bound of the stream readers: the reader failed on the file.
+        std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        status = 12;
     }
     catch (const std::bad_alloc&)
     {
