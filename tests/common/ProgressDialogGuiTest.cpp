@@ -3,17 +3,33 @@
 #include "common/ProgressDialog.h"
 #include "support/E2EImage.h"
 #include "support/E2EProcess.h"
+#include "support/E2ESession.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 bool onPath(const char* program)
 {
     return E2EProcess::run({"sh", "-c", std::string("command -v ") + program}, 10.0) == 0;
+}
+
+/** The first of `windows` that this process owns: other tests show windows of the same title on
+    the shared display meanwhile. */
+std::string ownWindow(const std::vector<std::string>& windows, const std::string& dir)
+{
+    for (const std::string& window : windows)
+    {
+        std::string pid;
+        E2EProcess::run({"xdotool", "getwindowpid", window}, 10.0, &pid, dir);
+        if (std::atol(pid.c_str()) == static_cast<long>(::getpid())) return window;
+    }
+    return std::string();
 }
 }
 
@@ -25,11 +41,7 @@ TEST(ProgressDialogGuiTest, TheWindowIsDrawnBeforeTheWorkStarts)
     progress.open("Loading file. Please wait.");
 
     // No event is handled from here on, as during the read.
-    std::string ids;
-    E2EProcess::run({"xdotool", "search", "--onlyvisible", "--name", "^Peram$"}, 10.0, &ids, dir);
-    std::stringstream lines(ids);
-    std::string window;
-    lines >> window;
+    const std::string window = ownWindow(E2ESession::visibleWindowsOnDisplay("Peram", dir), dir);
     ASSERT_FALSE(window.empty()) << "the progress window is not on the screen";
     const std::string shot = dir + "/progress.ppm";
     ASSERT_EQ(E2EProcess::run({"import", "-window", window, "-depth", "8", shot}, 30.0, nullptr, dir), 0);

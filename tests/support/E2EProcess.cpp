@@ -114,21 +114,35 @@ void E2EProcess::kill(double grace)
 }
 
 int E2EProcess::run(const std::vector<std::string>& argv, double timeoutSeconds, std::string* output,
-                    const std::string& scratchDir)
+                    const std::string& scratchDir, std::string* errorOutput)
 {
-    char pattern[4096];
-    std::snprintf(pattern, sizeof pattern, "%s/e2e-run-XXXXXX", scratchDir.c_str());
-    const int fd = ::mkstemp(pattern);
-    if (fd < 0) return -1;
-    ::close(fd);
-    const std::string outPath = pattern;
+    const auto scratchFile = [&scratchDir]() {
+        char pattern[4096];
+        std::snprintf(pattern, sizeof pattern, "%s/e2e-run-XXXXXX", scratchDir.c_str());
+        const int fd = ::mkstemp(pattern);
+        if (fd < 0) return std::string();
+        ::close(fd);
+        return std::string(pattern);
+    };
+    const std::string outPath = scratchFile();
+    if (outPath.empty()) return -1;
+    const std::string errPath = errorOutput ? scratchFile() : std::string("/dev/null");
+    if (errPath.empty())
+    {
+        ::unlink(outPath.c_str());
+        return -1;
+    }
     int status = -1;
     {
         E2EProcess process;
-        if (process.start(argv, outPath, "/dev/null") && process.waitForExit(timeoutSeconds))
-            status = process.exitStatus();
+        if (process.start(argv, outPath, errPath) && process.waitForExit(timeoutSeconds)) status = process.exitStatus();
     }
     if (output) *output = e2eReadFile(outPath);
     ::unlink(outPath.c_str());
+    if (errorOutput)
+    {
+        *errorOutput = e2eReadFile(errPath);
+        ::unlink(errPath.c_str());
+    }
     return status;
 }

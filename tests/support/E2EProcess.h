@@ -37,9 +37,10 @@ public:
     const std::string& error() const { return _error; }
 
     /** Runs a short helper command to its end, with a time limit, and returns its standard output
-        in `output`; the result is its exit status, or -1 when it could not start or timed out. */
+        in `output` (and its standard error in `errorOutput`); the result is its exit status, or -1
+        when it could not start or timed out. */
     static int run(const std::vector<std::string>& argv, double timeoutSeconds, std::string* output = nullptr,
-                   const std::string& scratchDir = "/tmp");
+                   const std::string& scratchDir = "/tmp", std::string* errorOutput = nullptr);
 
 private:
     pid_t _pid = -1;

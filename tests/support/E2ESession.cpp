@@ -79,8 +79,24 @@ bool E2ESession::xdotool(const std::vector<std::string>& arguments, double secon
 
 std::vector<std::string> E2ESession::visibleWindows(const std::string& title) const
 {
+    return visibleWindowsOnDisplay(title, _dir);
+}
+
+std::vector<std::string> E2ESession::visibleWindowsOnDisplay(const std::string& title, const std::string& scratchDir)
+{
+    // This xdotool has no handler for X errors: a window that goes between its listing of the
+    // tree and its look at the window's title ends it with "BadWindow" and nothing found, which
+    // reads like "no such window". Other tests' windows come and go on the shared display.
     std::string output;
-    xdotool({"search", "--onlyvisible", "--name", exactTitle(title)}, 10.0, &output);
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        std::string errors;
+        output.clear();
+        E2EProcess::run({"xdotool", "search", "--onlyvisible", "--name", exactTitle(title)}, 10.0, &output, scratchDir,
+                        &errors);
+        if (errors.find("X Error") == std::string::npos) break;
+        pause(0.02);
+    }
     std::vector<std::string> ids;
     std::stringstream lines(output);
     std::string line;

@@ -55,6 +55,11 @@ public:
 
     /** The ids of the mapped windows whose title is exactly `title` (now, no waiting). */
     std::vector<std::string> visibleWindows(const std::string& title) const;
+    /** The same search on the display, for a test without a session: xdotool's scratch files go
+        to `scratchDir`. A search that another client's window spoilt by going while xdotool
+        walked the window tree (an X error, which ends this xdotool at once) is made again, so
+        an empty answer means no such window. */
+    static std::vector<std::string> visibleWindowsOnDisplay(const std::string& title, const std::string& scratchDir);
     /** Waits for a mapped window with exactly this title; its id, or "" after `seconds`. Gives up
         early when the program has ended. */
     std::string waitForWindow(const std::string& title, double seconds = 60.0);
