@@ -1,8 +1,7 @@
 #include "loading/LoadingDoor.h"
 
-#include "loading/MissingFiles.h"
-
 #include "common/FileNameHelpers.h"
+#include "loading/MissingFiles.h"
 #include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
 #include "loading/ReadableFile.h"

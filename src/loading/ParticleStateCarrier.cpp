@@ -1,6 +1,5 @@
 #include "loading/ParticleStateCarrier.h"
 
-#include <osg/Group>
 #include <osg/Notify>
 #include <osgParticle/Emitter>
 #include <osgParticle/ParticleSystem>
@@ -8,7 +7,6 @@
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <unordered_set>
 
 const char* const ParticleStateCarrier::kCarrierName = "peram.particleState";
 

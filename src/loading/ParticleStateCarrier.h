@@ -6,8 +6,6 @@
 #include <osg/UserDataContainer>
 #include <osg/ref_ptr>
 
-#include <vector>
-
 /** Carries what the binary scene stream loses of the particle kit's objects.
 
     The library's stream wrapper of osgParticle::ParticleSystem writes none of what a node holds, so

@@ -10,16 +10,18 @@
 // standard input instead (an image file embedded in a scene stream), EXT naming its format. With
 // --output the stream may be at most BYTES long (the system stops a longer one with SIGXFSZ).
 // With --notes FD the names of the files the model names and that are not there are written to the
-// open descriptor FD, one a line, each once. With --job the probe starts ahead of its job: once its limits are set and its filter is entered
-// it reads the job from standard input, up to its end: "model", "image", "image-bytes" or
-// "stream-bytes", a NUL, the file (or the extension), a NUL, and for the two byte jobs the bytes.
+// open descriptor FD, one a line, each once. With --job the probe starts ahead of its job: once its
+// limits are set and its filter is entered it reads the job from standard input, up to its end:
+// "model", "image", "image-bytes" or "stream-bytes", a NUL, the file (or the extension), a NUL, and
+// for the two byte jobs the bytes.
 //
 // Exits 0 when a scene was written, 10 when none was read, 11 when memory ran out (also inside an
 // image the file names), 12 on any other exception, 13 when the file asks for a class or library that
 // is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
 // at all (not a regular file, or a format that is not admitted), 16 when a text stream ends before
 // its scene does, 17 when an image's stated size cannot match any data, 18 when what the stored
-// numbers of a scene stream would build is more than its size allows (a shape's tessellation), and 2 on a wrong command line (1 is what a sanitizer's abort leaves).
+// numbers of a scene stream would build is more than its size allows (a shape's tessellation), and 2
+// on a wrong command line (1 is what a sanitizer's abort leaves).
 //
 // Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
 // output itself is pointed at standard error at once, so that the library's notices (and anything a
@@ -535,7 +537,12 @@ int main(int argc, char** argv)
         : imageBytes ? !ReadableFile::admitsExtension(osgDB::convertToLowerCase(imageBytes), ReadableFile::IMAGE)
                      : !ReadableFile::check(path, image ? ReadableFile::IMAGE : ReadableFile::MODEL, size, reason))
         ::_exit(15);
-    s_budget.add(streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0) : size);
+    // The bytes the read is bounded by: the file's, or those that came with the job (standard
+    // input's, outside a job, once they have been read).
+    const auto inputBytes = [&]() -> unsigned long long {
+        return streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0) : size;
+    };
+    s_budget.add(inputBytes());
     s_budget.begin(cpu, memory);
 
     std::set_new_handler(onOutOfMemory);
@@ -545,8 +552,7 @@ int main(int argc, char** argv)
         // Only the domains loaded so far: the registry lookup loads the others the file names.
         BoundedStreamSerializers::installLoaded();
         // What the stored numbers of a scene stream make is bounded by the bytes read, as in the program.
-        BoundedStreamSerializers::BuildBound bound(streamBytes || imageBytes ? (s_jobBytes ? s_jobBytes->size() : 0)
-                                                                             : size);
+        BoundedStreamSerializers::BuildBound bound(inputBytes());
         osg::ref_ptr<osg::Node> node = streamBytes  ? readAsciiStreamAsScene()
                                        : imageBytes ? readImageBytesAsScene(osgDB::convertToLowerCase(imageBytes))
                                        : image      ? readImageAsScene(path)
@@ -558,8 +564,7 @@ int main(int argc, char** argv)
             // The answer is bounded by what was read; the system stops a longer one (SIGXFSZ).
             ImageBytesVisitor images;
             node->accept(images);
-            const unsigned long long input = streamBytes || imageBytes ? s_jobBytes ? s_jobBytes->size() : 0 : size;
-            const unsigned long long bound = ModelFileReader::maxAnswerBytes(input, images.bytes);
+            const unsigned long long bound = ModelFileReader::maxAnswerBytes(inputBytes(), images.bytes);
             if (output == 0 || bound < output) limit(RLIMIT_FSIZE, bound, bound);
             // The stream keeps no names of multi-switch sets: they travel in carriers that the
             // program's reader takes off again.
