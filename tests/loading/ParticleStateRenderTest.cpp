@@ -98,22 +98,6 @@ osg::ref_ptr<osg::Image> picture(RenderHarness& harness, osg::Node& scene)
     harness.viewer()->setSceneData(nullptr);
     return image;
 }
-
-/** The fraction of pixels that differ by more than 40 in a channel. */
-double differing(const osg::Image& a, const osg::Image& b)
-{
-    if (a.s() != b.s() || a.t() != b.t()) return 1.0;
-    std::size_t count = 0;
-    for (int t = 0; t < a.t(); ++t)
-        for (int s = 0; s < a.s(); ++s)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(a.data(s, t)[c] - b.data(s, t)[c]) > 40)
-                {
-                    ++count;
-                    break;
-                }
-    return double(count) / (a.s() * a.t());
-}
 }
 
 TEST(ParticleStateRenderTest, GlowingParticlesLookAsTheLibraryReadsThem)
@@ -152,5 +136,6 @@ TEST(ParticleStateRenderTest, GlowingParticlesLookAsTheLibraryReadsThem)
     EXPECT_GT(centre[0], centre[2] + 60) << "in the texture's colour";
     EXPECT_LT(std::abs(rim[0] - background[0]) + std::abs(rim[2] - background[2]), 40)
         << "the square's corner is clear";
-    EXPECT_LE(differing(*expected, *actual), 0.005) << "the handed-over particles look as the library's";
+    EXPECT_LE(RenderHarness::fractionDifferent(*expected, *actual), 0.005)
+        << "the handed-over particles look as the library's";
 }

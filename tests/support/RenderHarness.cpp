@@ -104,6 +104,16 @@ osg::ref_ptr<osg::Image> RenderHarness::capture(double time)
     return image;
 }
 
+double RenderHarness::fractionDifferent(const osg::Image& a, const osg::Image& b, int threshold)
+{
+    if (a.s() != b.s() || a.t() != b.t()) return 1.0;
+    long different = 0;
+    for (int y = 0; y < a.t(); ++y)
+        for (int x = 0; x < a.s(); ++x)
+            if (channelDifference(a, b, x, y) > threshold) ++different;
+    return double(different) / (double(a.s()) * a.t());
+}
+
 testing::AssertionResult RenderHarness::matchesBaseline(const osg::Image& image, const std::string& name, int threshold,
                                                         double maxFraction)
 {
@@ -128,11 +138,7 @@ testing::AssertionResult RenderHarness::matchesBaseline(const osg::Image& image,
                << "baseline " << baseline << " is " << expected->s() << " x " << expected->t() << ", the picture "
                << image.s() << " x " << image.t() << "; the candidate is " << candidate;
     }
-    long different = 0;
-    for (int y = 0; y < image.t(); ++y)
-        for (int x = 0; x < image.s(); ++x)
-            if (channelDifference(image, *expected, x, y) > threshold) ++different;
-    const double fraction = double(different) / (double(image.s()) * image.t());
+    const double fraction = fractionDifferent(image, *expected, threshold);
     if (fraction > maxFraction)
     {
         osgDB::writeImageFile(image, candidate);

@@ -41,6 +41,9 @@ public:
     /** Runs one frame and reads the picture back (RGB, bottom row first). */
     osg::ref_ptr<osg::Image> capture(double time);
 
+    /** Share of the pixels of two RGB pictures that differ by more than `threshold` in a channel
+        (1 when their sizes differ). */
+    static double fractionDifferent(const osg::Image& a, const osg::Image& b, int threshold = 40);
     /** Whether `image` matches tests/baselines/`name`.png: at most `maxFraction` of the pixels
         may differ by more than `threshold` in a channel. A missing or different baseline fails
         and writes the candidate under the build folder (render-candidates/`name`.png) for
