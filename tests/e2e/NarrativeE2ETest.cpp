@@ -131,11 +131,7 @@ TEST(NarrativeE2E, ANarrativeMadeWithPlusIsExportedAndImportedAgain)
     // "&Export Narrative..." is the fifth item of the File menu; "Lock the File?" defaults to No.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 5));
     ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/tour")) << "no \"Save file\" dialog";
-    const std::string lock = session.waitForWindow("Lock the File?", 30.0);
-    ASSERT_FALSE(lock.empty()) << "no \"Lock the File?\" question";
-    ASSERT_TRUE(session.focus(lock));
-    ASSERT_TRUE(session.key({"Return"}));
-    ASSERT_TRUE(session.waitForWindowGone("Lock the File?", 30.0));
+    ASSERT_TRUE(session.answerWithReturn("Lock the File?")) << "no \"Lock the File?\" question, or it stayed";
     std::string bytes;
     for (int i = 0; i < 100 && bytes.size() < 8; ++i, pause(0.1)) bytes = fixtures::readFile(file);
     ASSERT_GE(bytes.size(), 8u) << session.stderrText();

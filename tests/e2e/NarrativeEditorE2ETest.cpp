@@ -120,18 +120,8 @@ TEST(NarrativeEditorE2E, NodesAddedWithPlusSurviveAPeramRoundTripLocked)
 
         // "&Export Model..." is the third item of the File menu; the options are taken as they are.
         ASSERT_TRUE(session.chooseMenuItem(window, "File", 3));
-        const std::string save = session.waitForWindow("Save file", 30.0);
-        ASSERT_FALSE(save.empty()) << "no \"Save file\" dialog";
-        ASSERT_TRUE(session.focus(save));
-        ASSERT_TRUE(session.type(exported));
-        pause(1.5);
-        ASSERT_TRUE(session.key({"Return"}));
-        ASSERT_TRUE(session.waitForWindowGone("Save file", 30.0));
-        const std::string options = session.waitForWindow("Export Options", 30.0);
-        ASSERT_FALSE(options.empty()) << "no \"Export Options\" dialog";
-        ASSERT_TRUE(session.focus(options));
-        ASSERT_TRUE(session.key({"Return"}));
-        ASSERT_TRUE(session.waitForWindowGone("Export Options", 30.0));
+        ASSERT_TRUE(session.answerFileDialog("Save file", exported)) << "no \"Save file\" dialog";
+        ASSERT_TRUE(session.answerWithReturn("Export Options")) << "no \"Export Options\" dialog, or it stayed";
         std::string bytes;
         for (int i = 0; i < 100 && count(bytes, "NarrativeNode") < 3; ++i, pause(0.1))
             bytes = fixtures::readFile(exported);

@@ -81,11 +81,7 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
     // "&Export Embedded Resource..." is the seventh item of the File menu; "Lock the File?" defaults to No.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 7));
     ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/signs")) << "no \"Save file\" dialog";
-    const std::string lock = session.waitForWindow("Lock the File?", 30.0);
-    ASSERT_FALSE(lock.empty()) << "no \"Lock the File?\" question";
-    ASSERT_TRUE(session.focus(lock));
-    ASSERT_TRUE(session.key({"Return"}));
-    ASSERT_TRUE(session.waitForWindowGone("Lock the File?", 30.0));
+    ASSERT_TRUE(session.answerWithReturn("Lock the File?")) << "no \"Lock the File?\" question, or it stayed";
     std::string text;
     for (int i = 0; i < 100 && text.find("EResources") == std::string::npos; ++i, pause(0.1))
         text = fixtures::readFile(file);

@@ -79,18 +79,8 @@ TEST(TextureExportE2E, ImagesFreedAfterApplyAreExportedAfterFrames)
 
     // "&Export Model..." is the third item of the File menu.
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 3));
-    const std::string save = session.waitForWindow("Save file", 30.0);
-    ASSERT_FALSE(save.empty()) << "no \"Save file\" dialog";
-    ASSERT_TRUE(session.focus(save));
-    ASSERT_TRUE(session.type(exported));
-    pause(1.5); // the chooser checks the typed folder before it enables "Save"
-    ASSERT_TRUE(session.key({"Return"}));
-    ASSERT_TRUE(session.waitForWindowGone("Save file", 30.0));
-    const std::string options = session.waitForWindow("Export Options", 30.0);
-    ASSERT_FALSE(options.empty()) << "no \"Export Options\" dialog";
-    ASSERT_TRUE(session.focus(options));
-    ASSERT_TRUE(session.key({"Return"}));
-    ASSERT_TRUE(session.waitForWindowGone("Export Options", 30.0));
+    ASSERT_TRUE(session.answerFileDialog("Save file", exported)) << "no \"Save file\" dialog";
+    ASSERT_TRUE(session.answerWithReturn("Export Options")) << "no \"Export Options\" dialog, or it stayed";
     for (int i = 0; i < 100 && !fileExists(exported); ++i) pause(0.1);
     ASSERT_TRUE(fileExists(exported)) << session.stderrText();
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";

@@ -126,6 +126,12 @@ bool E2ESession::answerFileDialog(const std::string& title, const std::string& p
     return key({"Return"}) && waitForWindowGone(title, 30.0);
 }
 
+bool E2ESession::answerWithReturn(const std::string& title)
+{
+    const std::string dialog = waitForWindow(title, 30.0);
+    return !dialog.empty() && focus(dialog) && key({"Return"}) && waitForWindowGone(title, 30.0);
+}
+
 bool E2ESession::waitForWindowGone(const std::string& title, double seconds)
 {
     const double end = now() + seconds;

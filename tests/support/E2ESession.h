@@ -75,6 +75,9 @@ public:
     /** Answers the toolkit's file chooser titled `title` with a typed path and Return; true when
         the chooser has closed. */
     bool answerFileDialog(const std::string& title, const std::string& path);
+    /** Answers the dialog titled `title` as it stands, with Return (its default button); true
+        when it has closed. */
+    bool answerWithReturn(const std::string& title);
     /** Types text as key strokes. */
     bool type(const std::string& text);
     /** Clicks at (x, y) in window coordinates. */
