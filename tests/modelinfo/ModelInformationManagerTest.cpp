@@ -1,6 +1,7 @@
 #include "modelinfo/ModelInformationManager.h"
 
 #include "navigation/CollisionNearPlaneCallback.h"
+#include "support/NotifyCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -312,38 +313,6 @@ TEST_F(ModelInformationManagerTest, StoreAsksNothingWhenBothLocksAreSet)
     EXPECT_EQ(manager.information->getFieldView(), 40.0f);
 }
 
-/** Collects the library's warnings. */
-class WarningCapture : public osg::NotifyHandler
-{
-public:
-    void notify(osg::NotifySeverity severity, const char* message) override
-    {
-        if (severity <= osg::WARN) text += message;
-    }
-    std::string text;
-};
-
-/** Puts a capture in the library's notify handler's place while it lives. */
-class ScopedWarnings
-{
-public:
-    ScopedWarnings() : _previous(osg::getNotifyHandler()), _level(osg::getNotifyLevel())
-    {
-        osg::setNotifyHandler(capture.get());
-        osg::setNotifyLevel(osg::WARN);
-    }
-    ~ScopedWarnings()
-    {
-        osg::setNotifyHandler(_previous.get());
-        osg::setNotifyLevel(_level);
-    }
-    osg::ref_ptr<WarningCapture> capture = new WarningCapture;
-
-private:
-    osg::ref_ptr<osg::NotifyHandler> _previous;
-    osg::NotifySeverity _level;
-};
-
 // A stored value goes through the rules of a typed one: what Navigation Settings refuses keeps
 // the current setting, and a warning names it.
 TEST_F(ModelInformationManagerTest, StoredViewingValuesPassTheNavigationSettingsRules)
@@ -383,9 +352,9 @@ TEST_F(ModelInformationManagerTest, StoredViewingValuesPassTheNavigationSettings
         info.setNearClip(c.zNear);
         info.setFarClip(c.zFar);
         info.setFlightAccFactor(c.acc);
-        ScopedWarnings warnings;
+        support::ScopedNotifyCapture warnings(osg::WARN);
         fresh.applySettings();
-        const std::string& text = warnings.capture->text;
+        const std::string text = warnings.capture->text(osg::WARN);
         EXPECT_DOUBLE_EQ(target->fov, c.expectFov);
         EXPECT_DOUBLE_EQ(target->eye, c.expectEye);
         EXPECT_DOUBLE_EQ(target->zNear, c.expectNear);

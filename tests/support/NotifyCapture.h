@@ -21,6 +21,14 @@ public:
             if (m.first <= maxSeverity && m.second.find(text) != std::string::npos) return true;
         return false;
     }
+    /** The messages at and above the level, one after another. */
+    std::string text(osg::NotifySeverity maxSeverity) const
+    {
+        std::string all;
+        for (const auto& m : messages)
+            if (m.first <= maxSeverity) all += m.second;
+        return all;
+    }
     std::vector<std::pair<osg::NotifySeverity, std::string>> messages;
 };
 
