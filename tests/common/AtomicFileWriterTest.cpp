@@ -17,16 +17,6 @@
 namespace
 {
 
-int countEntries(const std::string& folder)
-{
-    int n = 0;
-    DIR* dir = ::opendir(folder.c_str());
-    while (dirent* e = ::readdir(dir))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
-    ::closedir(dir);
-    return n;
-}
-
 std::set<std::string> entries(const std::string& folder)
 {
     std::set<std::string> names;
@@ -36,6 +26,8 @@ std::set<std::string> entries(const std::string& folder)
     ::closedir(dir);
     return names;
 }
+
+int countEntries(const std::string& folder) { return static_cast<int>(entries(folder).size()); }
 
 /** A save of TARGET killed half-way: the process dies with its temporary file written in part. */
 void killASaveOf(const std::string& target)
