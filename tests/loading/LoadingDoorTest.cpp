@@ -48,16 +48,6 @@ osg::ref_ptr<osg::Group> withPage(const std::string& label, const std::string& p
     return root;
 }
 
-/** Finds the one node of a class, or null. */
-template <typename T> T* findFirst(osg::Node& node)
-{
-    if (T* found = dynamic_cast<T*>(&node)) return found;
-    if (osg::Group* group = node.asGroup())
-        for (unsigned int i = 0; i < group->getNumChildren(); ++i)
-            if (T* found = findFirst<T>(*group->getChild(i))) return found;
-    return nullptr;
-}
-
 class LoadingDoorTest : public testing::Test
 {
 protected:
@@ -134,7 +124,7 @@ TEST_F(LoadingDoorTest, HostileProxyReferencesAreLeftOut)
         ASSERT_TRUE(fixtures::writeModel(*withProxy("model", reference), path));
         ModelFileReader::Result result = ModelFileReader::read(path);
         ASSERT_EQ(result.status, ModelFileReader::READ_OK) << reference << ": " << result.detail;
-        osg::ProxyNode* proxy = findFirst<osg::ProxyNode>(*result.node);
+        osg::ProxyNode* proxy = fixtures::findFirst<osg::ProxyNode>(*result.node);
         ASSERT_NE(proxy, nullptr) << reference;
         EXPECT_EQ(proxy->getNumChildren(), 0u) << reference;
     }
@@ -149,7 +139,7 @@ TEST_F(LoadingDoorTest, ReferencesAreReadOnceAlongTheirChainAndBounded)
     ASSERT_TRUE(fixtures::writeModel(*withProxy("top", "leaf.osgt"), file("top.osgt")));
     ModelFileReader::Result good = ModelFileReader::read(file("top.osgt"));
     ASSERT_EQ(good.status, ModelFileReader::READ_OK) << good.detail;
-    osg::ProxyNode* proxy = findFirst<osg::ProxyNode>(*good.node);
+    osg::ProxyNode* proxy = fixtures::findFirst<osg::ProxyNode>(*good.node);
     ASSERT_NE(proxy, nullptr);
     ASSERT_EQ(proxy->getNumChildren(), 1u);
     EXPECT_EQ(proxy->getChild(0)->getName(), "leaf");
@@ -159,7 +149,8 @@ TEST_F(LoadingDoorTest, ReferencesAreReadOnceAlongTheirChainAndBounded)
     ModelFileReader::Result loop = ModelFileReader::read(file("a.osgt"));
     ASSERT_EQ(loop.status, ModelFileReader::READ_OK) << loop.detail;
     EXPECT_EQ(fixtures::countNodes(*loop.node, "ProxyNode"), 2u);
-    osg::ProxyNode* inner = findFirst<osg::ProxyNode>(*findFirst<osg::ProxyNode>(*loop.node)->getChild(0));
+    osg::ProxyNode* inner =
+        fixtures::findFirst<osg::ProxyNode>(*fixtures::findFirst<osg::ProxyNode>(*loop.node)->getChild(0));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->getNumChildren(), 0u); // "a.osgt" again: refused
 
@@ -182,7 +173,7 @@ TEST_F(LoadingDoorTest, AFailedPageIsReadOnceHoweverOftenThePagerAsks)
         ASSERT_TRUE(fixtures::writeModel(*withPage("paged", page), path));
         ModelFileReader::Result result = ModelFileReader::read(path);
         ASSERT_EQ(result.status, ModelFileReader::READ_OK) << page << ": " << result.detail;
-        osg::PagedLOD* lod = findFirst<osg::PagedLOD>(*result.node);
+        osg::PagedLOD* lod = fixtures::findFirst<osg::PagedLOD>(*result.node);
         ASSERT_NE(lod, nullptr);
         const osgDB::Options* options = dynamic_cast<const osgDB::Options*>(lod->getDatabaseOptions());
         ASSERT_NE(options, nullptr) << page;
@@ -231,7 +222,7 @@ TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
         ASSERT_TRUE(fixtures::writeModel(*withProxy("model", name), file("model.osgt")));
         ModelFileReader::Result referring = ModelFileReader::read(file("model.osgt"));
         ASSERT_EQ(referring.status, ModelFileReader::READ_OK) << referring.detail;
-        EXPECT_EQ(findFirst<osg::ProxyNode>(*referring.node)->getNumChildren(), 0u) << name;
+        EXPECT_EQ(fixtures::findFirst<osg::ProxyNode>(*referring.node)->getNumChildren(), 0u) << name;
     }
 }
 
@@ -250,7 +241,7 @@ TEST_F(LoadingDoorTest, ADamagedSmallFileIsStoppedWithinTheTimeItsSizeAllows)
     ASSERT_TRUE(osgDB::writeNodeFile(*root, file("sound.osg")));
     ModelFileReader::Result sound = ModelFileReader::read(file("sound.osg"));
     ASSERT_EQ(sound.status, ModelFileReader::READ_OK) << sound.detail;
-    ASSERT_NE(findFirst<osgAnimation::Bone>(*sound.node), nullptr);
+    ASSERT_NE(fixtures::findFirst<osgAnimation::Bone>(*sound.node), nullptr);
 
     std::string text = fixtures::readFile(file("sound.osg"));
     std::string::size_type at = text.find("osgAnimation::UpdateBone");

@@ -208,19 +208,6 @@ protected:
 
 namespace
 {
-/** The first shape drawable of a scene, or null. */
-osg::ShapeDrawable* firstShapeDrawable(osg::Node& node)
-{
-    if (osg::Geode* geode = node.asGeode())
-        for (unsigned int i = 0; i < geode->getNumDrawables(); ++i)
-            if (osg::ShapeDrawable* drawable = dynamic_cast<osg::ShapeDrawable*>(geode->getDrawable(i)))
-                return drawable;
-    if (osg::Group* group = node.asGroup())
-        for (unsigned int i = 0; i < group->getNumChildren(); ++i)
-            if (osg::ShapeDrawable* drawable = firstShapeDrawable(*group->getChild(i))) return drawable;
-    return nullptr;
-}
-
 osg::ref_ptr<osg::Group> shapeModel(osg::Shape* shape, float detailRatio)
 {
     osg::ref_ptr<osg::TessellationHints> hints = new osg::TessellationHints;
@@ -269,14 +256,15 @@ TEST_F(ModelFileReaderTest, ShapesAreBoundedByTheFileBeforeTheyAreBuilt)
     for (const Case& c : cases)
     {
         osg::ref_ptr<osg::Group> sound = shapeModel(c.shape().get(), c.soundRatio);
-        const unsigned int vertices = firstShapeDrawable(*sound)->getVertexArray()->getNumElements();
+        const unsigned int vertices =
+            fixtures::findFirst<osg::ShapeDrawable>(*sound)->getVertexArray()->getNumElements();
         fixtures::writeBytes(file("sound.peram"), fixtures::streamBytes(*sound));
         ASSERT_TRUE(osgDB::writeNodeFile(*sound, file("sound.osgt")));
         for (const char* name : {"sound.peram", "sound.osgt"})
         {
             ModelFileReader::Result read = ModelFileReader::read(file(name));
             ASSERT_EQ(read.status, ModelFileReader::READ_OK) << c.name << ", " << name << ": " << read.detail;
-            osg::ShapeDrawable* drawable = firstShapeDrawable(*read.node);
+            osg::ShapeDrawable* drawable = fixtures::findFirst<osg::ShapeDrawable>(*read.node);
             ASSERT_NE(drawable, nullptr) << c.name << ", " << name;
             ASSERT_NE(drawable->getVertexArray(), nullptr) << c.name << ", " << name;
             EXPECT_EQ(drawable->getVertexArray()->getNumElements(), vertices) << c.name << ", " << name;
@@ -298,7 +286,7 @@ TEST_F(ModelFileReaderTest, ShapesAreBoundedByTheFileBeforeTheyAreBuilt)
     fixtures::writeBytes(file("box.peram"), fixtures::streamBytes(*box));
     ModelFileReader::Result boxRead = ModelFileReader::read(file("box.peram"));
     ASSERT_EQ(boxRead.status, ModelFileReader::READ_OK) << boxRead.detail;
-    EXPECT_EQ(firstShapeDrawable(*boxRead.node)->getVertexArray()->getNumElements(), 24u);
+    EXPECT_EQ(fixtures::findFirst<osg::ShapeDrawable>(*boxRead.node)->getVertexArray()->getNumElements(), 24u);
 
     std::string field = fixtures::streamBytes(*shapeModel(heightField(7777, 3).get(), 1.f));
     const unsigned int area[2] = {7777, 3}, larger[2] = {7777, 300000};

@@ -24,4 +24,13 @@ std::string streamBytes(const osg::Node& node);
 void writeBytes(const std::string& path, const std::string& bytes);
 /** Counts nodes whose class name is `className` under the node (all children, masks ignored). */
 unsigned int countNodes(osg::Node& node, const std::string& className);
+/** The first node of a class under the node, itself included, depth first (drawables too), or null. */
+template <typename T> T* findFirst(osg::Node& node)
+{
+    if (T* found = dynamic_cast<T*>(&node)) return found;
+    if (osg::Group* group = node.asGroup())
+        for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+            if (T* found = findFirst<T>(*group->getChild(i))) return found;
+    return nullptr;
+}
 }
