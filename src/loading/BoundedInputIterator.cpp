@@ -6,6 +6,7 @@
 
 #include <osg/Image>
 #include <osg/Texture>
+#include <osg/Version>
 #include <osgDB/DataTypes>
 #include <osgDB/FileNameUtils>
 #include <osgDB/XmlParser>
@@ -235,6 +236,9 @@ void BoundedInputIterator::readBool(bool& b)
 {
     char c = 0;
     take(&c, 1);
+    // The writer stores 1 or 0. Any other byte is damage, and it must not decide a lock or whether
+    // an object or a list follows.
+    if (c != 0 && c != 1) fail("a yes-or-no value is neither");
     b = c != 0;
 }
 
@@ -496,9 +500,19 @@ void BoundedInputIterator::readMark(osgDB::ObjectMark& mark)
     }
     else if (mark._name[0] == '}' && !_blockBegins.empty())
     {
+        const std::size_t end = _blockBegins.back() + static_cast<std::size_t>(_blockSizes.back());
         _blockBegins.pop_back();
         _blockSizes.pop_back();
+        // A list read up to its closing mark holds exactly what was read from it: a count read short
+        // would leave entries behind, and the reader would take them for the properties that follow.
+        if (end < _pos) fail("a block ends before the data read from it");
+        if (end > _pos && knowsAllProperties()) fail("a block holds more than was read from it");
     }
+}
+
+bool BoundedInputIterator::knowsAllProperties() const
+{
+    return !_inputStream || _inputStream->getFileVersion() <= OPENSCENEGRAPH_SOVERSION;
 }
 
 void BoundedInputIterator::advanceToCurrentEndBracket()
@@ -511,6 +525,12 @@ void BoundedInputIterator::advanceToCurrentEndBracket()
     // passes the end of the block it is in.
     if (end < _pos) fail("a block ends before the data read from it");
     if (end > _size) fail("a block ends after the stream");
+    // The library passes over what an object's wrappers did not read, so that a stream of a newer
+    // library, with properties this one does not know, still reads. In a stream of this version or
+    // an older one every property is known: data left in an object is damage (a flag or a count
+    // changed, so that a property was read short), and passing over it would hand the object on with
+    // its defaults, an emptied and unlocked resource list among them.
+    if (end > _pos && knowsAllProperties()) fail("an object holds data that its class does not read");
     _pos = end;
 }
 

@@ -16,9 +16,12 @@
     megabyte (large arrays go straight from the file into their memory, so a load holds no copy of
     the file), so it always knows how many bytes remain: every read that would pass the end, every string or block longer than what remains and every
     block end behind the read position throws a BoundedReadError at once, and so does any read after
-    the InputStream flagged an error of its own. It also watches the two places where the library
-    allocates from a count before reading the elements (inline image data and mip-map levels, and
-    arrays of the old stream versions) and checks the count first. */
+    the InputStream flagged an error of its own. Where the library's reader passes over what it did
+    not read, or takes any byte for a yes-or-no, a stream of this library's version (or an older one)
+    that the library's writer made holds nothing of the kind: an object or a list whose block holds
+    more than was read from it, and a yes-or-no byte other than 0 or 1, throw too. It also watches the
+    two places where the library allocates from a count before reading the elements (inline image
+    data and mip-map levels, and arrays of the old stream versions) and checks the count first. */
 class BoundedInputIterator : public osgDB::InputIterator
 {
 public:
@@ -110,6 +113,8 @@ private:
     /** Copies bytes of the file at a position into target; throws when the file ends early. */
     void readFile(std::size_t position, char* target, std::size_t size) const;
     [[noreturn]] void fail(const std::string& what) const;
+    /** Whether the stream is of this library's version or an older one, whose properties are all known. */
+    bool knowsAllProperties() const;
     template <typename T> void readScalar(T& value)
     {
         take(&value, sizeof(T));

@@ -167,6 +167,9 @@ osg::ref_ptr<osg::Node> readStream(BoundedInputIterator* iterator, const StreamH
     osg::ref_ptr<osg::Object> object = is.readObject();
     if (is.getException())
         throw BoundedReadError(is.getException()->getError() + " at " + is.getException()->getField());
+    // The writer ends the stream with its root object: bytes after it are damage (the root's block
+    // size changed, so that it ended early), not something to pass over.
+    if (iterator->remaining() != 0) throw BoundedReadError("the stream goes on after its scene");
     osg::ref_ptr<osg::Node> node = dynamic_cast<osg::Node*>(object.get());
     if (!node.valid()) throw BoundedReadError("the stream holds no scene");
     // Before the check, which then checks the particle systems' state as that of any drawable.
@@ -612,6 +615,8 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
         case 16: detail = "the text of the file ends before its scene does"; break;
         case 17: detail = ImpossibleImageError().what(); break;
         case 18: detail = "a shape in the file would build more than the size of the file allows"; break;
+        case 19: detail = "the text of the file does not match the classes it names"; break;
+        case 20: detail = "the text of the file goes on after its scene"; break;
         default:
             detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
             break;

@@ -20,8 +20,10 @@
 // is not read, 14 when the system-call filter could not be entered, 15 when the file may not be read
 // at all (not a regular file, or a format that is not admitted), 16 when a text stream ends before
 // its scene does, 17 when an image's stated size cannot match any data, 18 when what the stored
-// numbers of a scene stream would build is more than its size allows (a shape's tessellation), and 2
-// on a wrong command line (1 is what a sanitizer's abort leaves).
+// numbers of a scene stream would build is more than its size allows (a shape's tessellation), 19 when
+// a text stream holds what its classes do not read (a property, a value, a bracket or a class out of
+// place), 20 when a text stream goes on after its scene, and 2 on a wrong command line (1 is what a
+// sanitizer's abort leaves).
 //
 // Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
 // output itself is pointed at standard error at once, so that the library's notices (and anything a
@@ -82,6 +84,8 @@ int s_notes = -1;
 const int kTextEndedStatus = 16;
 const int kImpossibleImageStatus = 17;
 const int kLargerThanItsSizeStatus = 18;
+const int kTextMismatchStatus = 19;
+const int kTextLeftOverStatus = 20;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -320,6 +324,7 @@ osg::ref_ptr<osg::Node> readAsciiStream(std::istream& stream, const std::string&
     if (is.getException()) return nullptr;
     osg::ref_ptr<osg::Object> object = is.readObject();
     if (is.getException()) return nullptr;
+    iterator->requireEnd();
     return dynamic_cast<osg::Node*>(object.get());
 }
 
@@ -330,13 +335,23 @@ osg::ref_ptr<osg::Node> readAsciiStreamAsScene()
     return readAsciiStream(stream, std::string());
 }
 
-/** Reads a model file; the ASCII scene stream with our reader, every other format with its plug-in. */
+/** Reads a model file; the ASCII scene stream with our reader, every other format with its plug-in.
+    The library's plug-in of the binary stream reads an ".osgb" file that holds the ASCII stream with
+    its own text reader: such a file is read here as an ".osgt" one. */
 osg::ref_ptr<osg::Node> readModelFile(const std::string& path)
 {
-    if (osgDB::getLowerCaseFileExtension(path) != "osgt")
+    const std::string extension = osgDB::getLowerCaseFileExtension(path);
+    if (extension != "osgt" && extension != "osgb")
         return osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
     std::ifstream stream(path.c_str(), std::ios::in | std::ios::binary);
     if (!stream) return nullptr;
+    if (extension == "osgb")
+    {
+        if (!AsciiStreamInputIterator::readHeader(stream))
+            return osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
+        stream.clear();
+        stream.seekg(0);
+    }
     return readAsciiStream(stream, osgDB::getFilePath(path));
 }
 
@@ -577,6 +592,15 @@ int main(int argc, char** argv)
     catch (const AsciiStreamEnded&)
     {
         status = kTextEndedStatus;
+    }
+    catch (const AsciiStreamMismatch& e)
+    {
+        std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        status = kTextMismatchStatus;
+    }
+    catch (const AsciiStreamLeftOver&)
+    {
+        status = kTextLeftOverStatus;
     }
     catch (const ImpossibleImageError&)
     {

@@ -28,10 +28,10 @@ static bool writeEResources(osgDB::OutputStream& os, const EResourcesList& list)
     return true;
 }
 
-// The count comes from the file: it bounds the loop and nothing else. The first entry that does not
-// read back as a resource followed by a label ends the list (that pair is dropped, those before it
-// are kept), and so does the end of the list's block, so a count far beyond what the file holds
-// ends where the entries end.
+// The count comes from the file: it bounds the loop and nothing else. In the binary stream the end
+// of the list's block ends the list too, so a count far beyond what the file holds ends where the
+// entries end, with every entry the file holds. An entry that does not read back as a resource
+// followed by a label is damage: the list is refused rather than handed on short.
 static bool readEResources(osgDB::InputStream& is, EResourcesList& list)
 {
     list.resources.clear();
@@ -76,19 +76,14 @@ static bool readEResources(osgDB::InputStream& is, EResourcesList& list)
         PRLabel* prLabel = dynamic_cast<PRLabel*>(label.get());
         if (!node || !prLabel)
         {
-            if (!is.isBinary())
-            {
-                is.throwException("an entry of the resource list is not a resource with its label");
-                return false;
-            }
-            complete = false;
-            break;
+            is.throwException("an entry of the resource list is not a resource with its label");
+            return false;
         }
         list.push(node, prLabel);
     }
     if (!complete)
     {
-        // Skip what is left of the entries' block, which also closes it.
+        // At the end of the entries' block, which this closes.
         is.advanceToCurrentEndBracket();
         return !is.getException();
     }

@@ -1,10 +1,13 @@
 // A note made with "+" in a new category in the real window, exported as a resource file without a
-// lock, and imported in a new run: the file holds the note and the bar of the new run shows it.
+// lock, and imported in a new run: the file holds the note and the bar of the new run shows it. A
+// resource file damaged in one byte is refused with a message, and the model's locked resources stay.
+#include "resources/EResourcesList.h"
 #include "support/E2EFixtures.h"
 #include "support/E2ESession.h"
 #include "support/SceneFixtures.h"
 
 #include <gtest/gtest.h>
+#include <osgDB/ReadFile>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +41,15 @@ std::string startOnBox(E2ESession& session, const std::string& model)
             120.0, canvas, "start"))
         return "";
     return window;
+}
+
+/** The resource file a session's export writes, once it holds the list; what it holds after 10 s. */
+std::string exported(const std::string& path)
+{
+    std::string text;
+    for (int i = 0; i < 100 && text.find("EResources") == std::string::npos; ++i, pause(0.1))
+        text = fixtures::readFile(path);
+    return text;
 }
 } // namespace
 
@@ -82,9 +94,7 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
     ASSERT_TRUE(session.chooseMenuItem(window, "File", 7));
     ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/signs")) << "no \"Save file\" dialog";
     ASSERT_TRUE(session.answerWithReturn("Lock the File?")) << "no \"Lock the File?\" question, or it stayed";
-    std::string text;
-    for (int i = 0; i < 100 && text.find("EResources") == std::string::npos; ++i, pause(0.1))
-        text = fixtures::readFile(file);
+    const std::string text = exported(file);
     EXPECT_NE(text.find("ResourceName \"Exit\""), std::string::npos) << text;
     EXPECT_NE(text.find("CategoryName \"Signs\""), std::string::npos);
     EXPECT_NE(text.find("ErType 2"), std::string::npos);
@@ -101,4 +111,61 @@ TEST(ResourceAuthoringE2E, ANoteMadeWithPlusTravelsThroughAResourceFile)
     EXPECT_TRUE(again.visibleWindows(E2ESession::kMessageTitle).empty()) << "an error was reported";
     EXPECT_GT(yellowInStrip(again, second, "imported"), 0.05) << "see imported.ppm in " << again.dir();
     again.kill();
+}
+
+TEST(ResourceAuthoringE2E, AResourceFileDamagedInOneByteIsRefusedAndTheLockedResourcesStay)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("resource-file-damaged");
+    // A box model with two resources under a lock, as a save of the program leaves it.
+    const std::string box = session.dir() + "/box.osgt";
+    ASSERT_TRUE(e2efixtures::writeColouredBox(box, osg::Vec4(0.1f, 0.1f, 0.9f, 1.0f)));
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(osgDB::readRefNodeFile(box).get());
+    osg::ref_ptr<EResourcesList> list = new EResourcesList;
+    for (const char* name : {"Exit", "Stairs"})
+    {
+        osg::ref_ptr<EResourcesNode> note = new EResourcesNode;
+        note->setResourceName(name);
+        note->setResourceType("NOTE");
+        note->setErType(EResourcesNode::KIND_NOTE);
+        list->push(note.get(), new PRLabel("NOTE", 3));
+    }
+    list->setLock(true);
+    root->addChild(list.get());
+    const std::string model = session.dir() + "/locked.peram";
+    ASSERT_TRUE(fixtures::writePeram(*root, model));
+    const std::string window = startOnBox(session, model);
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+
+    // "&Export Embedded Resource..." (the seventh item of the File menu) asks nothing for a locked list.
+    ASSERT_TRUE(session.chooseMenuItem(window, "File", 7));
+    ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/good.ere")) << "no \"Save file\" dialog";
+    std::string text = exported(session.dir() + "/good.ere");
+    ASSERT_NE(text.find("Lock TRUE"), std::string::npos) << text;
+    // The line end after the list's id becomes another byte.
+    const std::string::size_type id = text.find("UniqueID 1 \n");
+    ASSERT_NE(id, std::string::npos) << text;
+    text[id + 11] = '\xf5';
+    const std::string damaged = session.dir() + "/damaged.ere";
+    fixtures::writeBytes(damaged, text);
+
+    // "&Import Embedded Resource..." is the sixth item.
+    ASSERT_TRUE(session.chooseMenuItem(window, "File", 6));
+    ASSERT_TRUE(session.answerFileDialog("Load file", damaged)) << "no \"Load file\" dialog";
+    EXPECT_FALSE(session.waitForWindow(E2ESession::kMessageTitle, 30.0).empty()) << "the import was not refused";
+    ASSERT_TRUE(session.answerWithReturn(E2ESession::kMessageTitle));
+    EXPECT_NE(session.stderrText().find(damaged + ": the text of the file does not match the classes it names"),
+              std::string::npos)
+        << session.stderrText();
+
+    // The list is still the model's, whole and locked: exported again, it asks nothing and holds both.
+    ASSERT_TRUE(session.chooseMenuItem(window, "File", 7));
+    ASSERT_TRUE(session.answerFileDialog("Save file", session.dir() + "/after.ere")) << "no \"Save file\" dialog";
+    const std::string after = exported(session.dir() + "/after.ere");
+    EXPECT_NE(after.find("ResourceName \"Exit\""), std::string::npos) << after;
+    EXPECT_NE(after.find("ResourceName \"Stairs\""), std::string::npos) << after;
+    EXPECT_NE(after.find("Lock TRUE"), std::string::npos) << after;
+    EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty());
+    session.kill();
 }

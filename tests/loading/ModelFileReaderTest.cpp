@@ -614,6 +614,55 @@ TEST_F(ModelFileReaderTest, TruncatedTextStreamsAreRefusedAtOnceWithABoundedAnsw
     }
 }
 
+// One byte of a text stream the library wrote changed: where the library's text reader passes over
+// what it cannot match (and everything after it up to the object's end), takes a word that is no
+// number for 0 and one that is neither TRUE nor FALSE for no, the model read would be another than the
+// one written, often an empty one, without a word. Each is refused with its reason, in ".osgt" files
+// and in ".osgb" files that hold the text stream, which the library's plug-in reads as text too.
+TEST_F(ModelFileReaderTest, TextStreamsChangedInOneByteAreRefusedWithTheirReason)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("whole.osgt")));
+    const std::string whole = fixtures::readFile(file("whole.osgt"));
+    const auto changed = [&](const std::string& around, std::size_t offset, char byte) {
+        std::string text = whole;
+        const std::string::size_type at = text.find(around);
+        EXPECT_NE(at, std::string::npos) << around;
+        if (at != std::string::npos) text[at + offset] = byte;
+        return text;
+    };
+    const std::string mismatch = "the text of the file does not match the classes it names";
+    const std::string unknownClass = "the file asks for a class or a library that is not read";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"newline after the root's id", changed("UniqueID 1 \n", 11, '\xf5'), mismatch},
+        {"a number", changed("10 0 0 1", 1, '\xf5'), mismatch},
+        {"a count", changed("vector 20 {", 8, ' '), mismatch},
+        {"a bracket", changed("osg::Geode {", 11, '\xf5'), mismatch},
+        {"a class name", changed("osg::Geode", 9, 'f'), unknownClass},
+        {"a yes-or-no", changed("TRUE", 3, 'F'), mismatch},
+        {"a word after the scene", whole + "}\n", "the text of the file goes on after its scene"},
+    };
+    for (const auto& c : cases)
+        for (const char* extension : {".osgt", ".osgb"})
+        {
+            SCOPED_TRACE(std::string(c.name) + extension);
+            fixtures::writeBytes(file(std::string("changed") + extension), c.text);
+            ModelFileReader::Result read = ModelFileReader::read(file(std::string("changed") + extension));
+            EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
+            EXPECT_FALSE(read.node.valid());
+            EXPECT_EQ(read.detail, c.reason);
+        }
+    fixtures::writeBytes(file("text.osgb"), whole);
+    ModelFileReader::Result read = ModelFileReader::read(file("text.osgb"));
+    ASSERT_EQ(read.status, ModelFileReader::READ_OK) << read.detail;
+    EXPECT_EQ(countsOf(*read.node).vertices, countsOf(*model).vertices);
+}
+
 namespace
 {
 /** The probes this process started that still run, and the command line of each. */

@@ -258,3 +258,40 @@ TEST_F(NarrativeManagerTest, DamagedFilesAreRefusedWithTheirMessage)
               (std::vector<std::string>{"Error opening file " + _dir + "/absent.nar for read."}));
     EXPECT_EQ(list().size(), 1);
 }
+
+// One byte of a narrative file changed anywhere, to 0, to 0xF5 or by its lowest bit: the file is
+// refused, or it reads back with all its nodes and its lock, unless the byte changed is the lock
+// itself (a value changed into another that could have been stored is not damage a reader can see).
+TEST_F(NarrativeManagerTest, OneChangedByteNeverUnlocksOrShortensANarrativeSilently)
+{
+    osg::ref_ptr<Narrative> narrative = titled("Tour", 2);
+    const std::string unlocked = narrativeBytes(*narrative);
+    narrative->setLock(true);
+    const std::string good = narrativeBytes(*narrative);
+    ASSERT_EQ(unlocked.size(), good.size());
+    std::vector<std::size_t> lockBytes;
+    for (std::size_t i = 0; i < good.size(); ++i)
+        if (good[i] != unlocked[i]) lockBytes.push_back(i);
+    ASSERT_EQ(lockBytes.size(), 1u);
+
+    const std::string path = _dir + "/changed.nar";
+    unsigned int refused = 0;
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (const char value : {'\0', '\xf5', static_cast<char>(good[at] ^ 1)})
+        {
+            if (value == good[at]) continue;
+            std::string bytes = good;
+            bytes[at] = value;
+            fixtures::writeBytes(path, bytes);
+            osg::ref_ptr<Narrative> back = readFile(path);
+            if (!back.valid())
+            {
+                ++refused;
+                continue;
+            }
+            SCOPED_TRACE("byte " + std::to_string(at) + " made " + std::to_string(static_cast<unsigned char>(value)));
+            EXPECT_EQ(back->getNumNodes(), 2u);
+            EXPECT_TRUE(back->getLock() || at == lockBytes[0]);
+        }
+    EXPECT_GT(refused, 0u);
+}

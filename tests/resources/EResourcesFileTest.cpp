@@ -236,3 +236,60 @@ TEST_F(EResourcesFileTest, BadFilesAreRefusedAndTheResourcesStay)
     EXPECT_EQ(script.texts("message"),
               std::vector<std::string>{"Error opening file " + file("missing.ere") + " for read."});
 }
+
+// One byte changed in a resource file the program exported: the list read from it would not be the
+// list that was written (with its defaults in place of what the text held), so the import refuses it
+// with its reason, and the locked list that is open stays as it was.
+TEST_F(EResourcesFileTest, AFileChangedInOneByteIsRefusedAndTheLockedListStays)
+{
+    osg::ref_ptr<EResourcesList> written = sample();
+    written->setLock(true);
+    editor->setMasterList(written.get(), true);
+    script.answerFile(file("locked.ere"));
+    editor->exportResources();
+    const std::string good = fixtures::readFile(file("locked.ere"));
+    ASSERT_NE(good.find("Lock TRUE"), std::string::npos) << good;
+    const auto changed = [&](const std::string& around, std::size_t offset, char byte) {
+        std::string text = good;
+        const std::string::size_type at = text.find(around);
+        EXPECT_NE(at, std::string::npos) << around;
+        if (at != std::string::npos) text[at + offset] = byte;
+        return text;
+    };
+    const std::string mismatch = "the text of the file does not match the classes it names";
+    const std::string unknownClass = "the file asks for a class or a library that is not read";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"newline after the list's id", changed("UniqueID 1 \n", 11, '\xf5'), mismatch},
+        {"a number", changed("LocalRange 42.5", 12, '\xf5'), mismatch},
+        {"a count", changed("EResources 2 {", 11, '1'), mismatch},
+        {"a bracket", changed("EResources 2 {", 13, '\xf5'), mismatch},
+        {"a class name", changed("::EResourcesNode", 15, 'f'), unknownClass},
+        {"the lock", changed("Lock TRUE", 8, 'F'), mismatch},
+        {"a word after the list", good + "}\n", "the text of the file goes on after its scene"},
+    };
+    osg::ref_ptr<EResourcesList> before = sample();
+    before->setLock(true);
+    editor->setMasterList(before.get(), true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fixtures::writeBytes(file("changed.ere"), c.bytes);
+        script.clear();
+        EXPECT_FALSE(editor->loadResourceFile(file("changed.ere")));
+        EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Error loading embedded resources: " +
+                                                                    file("changed.ere") + "\n" + c.reason});
+        EXPECT_EQ(editor->getMasterList(), before.get());
+        EXPECT_EQ(before->size(), 2u);
+        EXPECT_TRUE(before->getLock());
+    }
+    // The file as it was written still reads whole.
+    script.clear();
+    EXPECT_TRUE(editor->loadResourceFile(file("locked.ere")));
+    EXPECT_EQ(editor->getMasterList()->size(), 2u);
+    EXPECT_TRUE(editor->getMasterList()->getLock());
+}

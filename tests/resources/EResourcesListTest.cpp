@@ -10,6 +10,7 @@
 #include <osgDB/Registry>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -266,7 +267,7 @@ struct DamageCase
 {
     const char* name;
     Damage damage;
-    std::size_t kept;
+    bool refused;
 };
 
 std::string damagedModel(Damage damage)
@@ -296,34 +297,44 @@ std::string damagedModel(Damage damage)
 }
 } // namespace
 
-// The model around a damaged list loads; the list keeps the entries before the damage, index for
-// index, and what follows the list in the file is still read.
-TEST(EResourcesWrappers, DamagedListKeepsEntriesBeforeTheDamageAndTheRestOfTheModel)
+// A count beyond the entries ends where the list's block ends: the model loads with every entry the
+// file holds, and what follows the list in the file is still read. An entry that is not a resource
+// with its label is damage: the model is refused with its reason rather than loaded with a list cut
+// short.
+TEST(EResourcesWrappers, DamagedListIsRefusedUnlessEveryEntryIsThere)
 {
     const DamageCase cases[] = {
-        {"count 4294967295", Damage::HugeCount, 3},
-        {"count beyond the entries", Damage::CountOneTooMany, 3},
-        {"a label of another class", Damage::WrongClassSecondLabel, 1},
-        {"a missing label", Damage::MissingSecondLabel, 1},
+        {"count 4294967295", Damage::HugeCount, false},
+        {"count beyond the entries", Damage::CountOneTooMany, false},
+        {"a label of another class", Damage::WrongClassSecondLabel, true},
+        {"a missing label", Damage::MissingSecondLabel, true},
     };
     for (const DamageCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         ModelFileReader::Result result = ModelFileReader::readPeramBytes(damagedModel(c.damage));
+        if (c.refused)
+        {
+            EXPECT_EQ(result.status, ModelFileReader::READ_FAILED);
+            EXPECT_FALSE(result.node.valid());
+            EXPECT_FALSE(result.detail.empty());
+            continue;
+        }
         ASSERT_EQ(result.status, ModelFileReader::READ_OK) << result.detail;
         osg::Group* root = result.node->asGroup();
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->getNumChildren(), 3u);
         EResourcesList* list = dynamic_cast<EResourcesList*>(root->getChild(1));
         ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->resources.size(), c.kept);
-        ASSERT_EQ(list->labels.size(), c.kept);
-        for (std::size_t i = 0; i < c.kept; ++i)
+        ASSERT_EQ(list->resources.size(), 3u);
+        ASSERT_EQ(list->labels.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
         {
             ASSERT_TRUE(list->resources[i].valid());
             ASSERT_TRUE(list->labels[i].valid());
         }
-        EXPECT_EQ(list->resources[0]->getResourceName(), "first");
+        EXPECT_EQ(list->resources[2]->getResourceName(), "third");
+        EXPECT_TRUE(list->getLock());
         EXPECT_EQ(root->getChild(2)->getName(), "after the list");
     }
 }
@@ -352,4 +363,61 @@ TEST(EResourcesWrappers, ModelFileKeepsItsListThroughTheBoundedReader)
     EXPECT_EQ(back->resources[1]->getResourceName(), "two");
     EXPECT_TRUE(std::isnan(back->resources[1]->getLocalRange()));
     EXPECT_EQ(back->labels[1]->getText(), "t-two");
+}
+
+// One byte of a model file changed anywhere in its resource list, to 0, to 0xF5 or by its lowest bit:
+// the model is refused, or it loads with the list's two resources and the lock, unless the byte
+// changed is the lock itself (a value changed into another that could have been stored is not damage
+// any reader can see). The labels' own bytes are left out: they are text widgets, whose drawing state
+// the loading tests damage with every other part of a model.
+TEST(EResourcesWrappers, OneChangedByteNeverLosesResourcesOrTheLockSilently)
+{
+    osg::ref_ptr<EResourcesList> list = listOf({"first", "second"});
+    const std::string unlocked = modelBytes(list.get());
+    list->setLock(true);
+    const std::string good = modelBytes(list.get());
+    ASSERT_EQ(unlocked.size(), good.size());
+    std::vector<std::size_t> lockBytes;
+    for (std::size_t i = 0; i < good.size(); ++i)
+        if (good[i] != unlocked[i]) lockBytes.push_back(i);
+    ASSERT_EQ(lockBytes.size(), 1u);
+    // The list from its class name's length to the end of its block (8 bytes of size after the name,
+    // counted from themselves), and each label alike.
+    const auto extent = [&](std::size_t name, std::size_t nameLength) {
+        std::uint64_t size = 0;
+        std::memcpy(&size, good.data() + name + nameLength, 8);
+        return std::make_pair(name - 4, name + nameLength + static_cast<std::size_t>(size));
+    };
+    const auto listBytes = extent(findOccurrence(good, "::EResourcesList", 0), 16);
+    const std::pair<std::size_t, std::size_t> labels[] = {extent(findOccurrence(good, "::PRLabel", 0), 9),
+                                                          extent(findOccurrence(good, "::PRLabel", 1), 9)};
+    ASSERT_LT(labels[1].second, listBytes.second);
+
+    unsigned int refused = 0;
+    for (std::size_t at = listBytes.first; at < listBytes.second; ++at)
+    {
+        if ((at >= labels[0].first && at < labels[0].second) || (at >= labels[1].first && at < labels[1].second))
+            continue;
+        for (const char value : {'\0', '\xf5', static_cast<char>(good[at] ^ 1)})
+        {
+            if (value == good[at]) continue;
+            std::string bytes = good;
+            bytes[at] = value;
+            ModelFileReader::Result result = ModelFileReader::readPeramBytes(bytes);
+            if (result.status != ModelFileReader::READ_OK)
+            {
+                ++refused;
+                continue;
+            }
+            SCOPED_TRACE("byte " + std::to_string(at) + " made " + std::to_string(static_cast<unsigned char>(value)));
+            osg::Group* root = result.node->asGroup();
+            ASSERT_TRUE(root && root->getNumChildren() == 3u);
+            const EResourcesList* back = dynamic_cast<const EResourcesList*>(root->getChild(1));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->resources.size(), 2u);
+            EXPECT_EQ(back->labels.size(), 2u);
+            EXPECT_TRUE(back->getLock() || at == lockBytes[0]);
+        }
+    }
+    EXPECT_GT(refused, 0u);
 }
