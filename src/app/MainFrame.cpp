@@ -1,9 +1,12 @@
 #include "app/MainFrame.h"
 
+#include "app/GraphicsWindowWX.h"
 #include "app/Menu.h"
+#include "app/OSGCanvas.h"
 #include "scene/SceneManager.h"
 
 #include <OpenThreads/Thread>
+#include <osg/GL>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
@@ -57,6 +60,14 @@ bool MainFrame::renderStep()
     // A modal dialog opened from inside a frame runs a nested event loop: never start a
     // frame inside a frame, but keep the loop alive.
     if (_inFrame) return true;
+    // A file command holds the loop for its whole run (its dialogs and its work): no frame starts,
+    // the view keeps its last picture, and the loop comes back here once the command returns.
+    if (_workRunning > 0) return false;
+    if (!viewHasSettledSize())
+    {
+        OpenThreads::Thread::microSleep(1000);
+        return true;
+    }
 
     const osg::Timer_t now = osg::Timer::instance()->tick();
     const unsigned int sleep = _frameCap ? pacer.decide(now) : 0;
@@ -72,15 +83,40 @@ bool MainFrame::renderStep()
     return true;
 }
 
-void MainFrame::redrawView()
+bool MainFrame::viewHasSettledSize() const
 {
-    if (_closing || !viewer.valid() || !viewer->isRealized() || _inFrame || _framesRendered == 0) return;
+    const GraphicsWindowWX* window = dynamic_cast<const GraphicsWindowWX*>(viewer->getCamera()->getGraphicsContext());
+    return !window || !window->getCanvas() || window->getCanvas()->hasSettledSize();
+}
+
+bool MainFrame::framesHeld() const
+{
+    if (_workRunning > 0) return true;
     // Work that keeps the loop from idling lets only the display's events through, by yielding.
     const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (!loop || !loop->IsYielding()) return;
-    _inFrame = true;
-    viewer->renderingTraversals();
-    _inFrame = false;
+    return loop && loop->IsYielding();
+}
+
+void MainFrame::redrawView()
+{
+    if (_closing || !viewer.valid() || !viewer->isRealized() || _inFrame) return;
+    osg::GraphicsContext* context = viewer->getCamera()->getGraphicsContext();
+    if (!context) return;
+    if (_framesRendered == 0)
+    {
+        // The first frame of a big model takes seconds: until it comes the view shows its clear
+        // colour, not whatever the window held.
+        if (!context->makeCurrent()) return;
+        const osg::Vec4& colour = viewer->getCamera()->getClearColor();
+        glClearColor(colour.r(), colour.g(), colour.b(), colour.a());
+        glClear(GL_COLOR_BUFFER_BIT);
+        context->swapBuffers();
+        return;
+    }
+    if (!framesHeld()) return;
+    // The back buffer still holds the last frame (nothing has been drawn since): bringing it to
+    // the front again costs next to nothing, where rendering the scene again cost a frame.
+    context->swapBuffers();
     ++_paintRedraws;
 }
 
@@ -117,7 +153,26 @@ MainFrame::MenuForwarder MainFrame::forwarderFor(int id)
 void MainFrame::onMenuCommand(wxCommandEvent& event)
 {
     const MenuForwarder forwarder = forwarderFor(event.GetId());
-    if (sceneManager && forwarder) (sceneManager->*forwarder)();
+    if (!sceneManager || !forwarder) return;
+    const bool work = holdsFrames(event.GetId());
+    if (work) ++_workRunning;
+    (sceneManager->*forwarder)();
+    if (work) --_workRunning;
+}
+
+bool MainFrame::holdsFrames(int id)
+{
+    switch (id)
+    {
+    case ID_OPEN_MODEL:
+    case ID_ADD_MODEL:
+    case ID_EXPORT_MODEL:
+    case ID_EXPORT_NARRATIVE:
+    case ID_IMPORT_NARRATIVE:
+    case ID_EXPORT_RESOURCES:
+    case ID_IMPORT_RESOURCES: return true;
+    default: return false;
+    }
 }
 
 void MainFrame::onQuit(wxCommandEvent&) { Close(true); }

@@ -34,15 +34,22 @@ public:
 
     /** Runs one render-loop step as an idle event would; true when more idle events are wanted. */
     bool renderStep();
-    /** What a paint of the view does. While the render loop runs, nothing: its next frame draws
-        the whole view anyway, and rendering for the paint as well would cost a frame (seconds
-        on a big model). Only while work holds the event loop (a long load or save handling the
-        display's events), draws the view's last picture again (no events, no updates: nothing
-        moves), unless a frame is running or none has been drawn yet. */
+    /** What a paint of the view does. Before the first frame, shows the clear colour. While the
+        render loop runs, nothing: its next frame draws the whole view anyway, and rendering for
+        the paint as well would cost a frame (seconds on a big model). While frames are held (a
+        file command runs, or work yields to the display's events), shows the last picture again
+        without rendering: no frame starts then. Nothing while a frame is running. */
     void redrawView();
+    /** Whether the menu command `id` holds frames for its whole run: the file commands (open,
+        add, export, import), whose dialogs and work hold the event loop. Frames rendered there,
+        in the dialogs' idle time or for their paints, would keep a dialog from showing and the
+        work waiting for seconds on a big model. */
+    static bool holdsFrames(int id);
+    /** Whether no frame will start now: a file command runs, or work yields to the display. */
+    bool framesHeld() const;
     /** Frames rendered so far. */
     unsigned long framesRendered() const { return _framesRendered; }
-    /** Times a paint rendered the view outside a frame. */
+    /** Times a paint showed the last picture again while frames were held. */
     unsigned long paintRedraws() const { return _paintRedraws; }
     /** Switches the frame cap off (benchmarks compare the cost per frame with and without it). */
     void setFrameCap(bool on) { _frameCap = on; }
@@ -51,7 +58,11 @@ private:
     osg::ref_ptr<BexaViewer> viewer;
     SceneManager* sceneManager = nullptr;
     FramePacer pacer;
+    /** Whether the view has the size it was made with, or waited long enough for it. */
+    bool viewHasSettledSize() const;
+
     bool _inFrame = false;
+    unsigned int _workRunning = 0;
     bool _closing = false;
     bool _frameCap = true;
     unsigned long _framesRendered = 0;

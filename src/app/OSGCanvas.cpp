@@ -2,7 +2,13 @@
 
 #include "app/GraphicsWindowWX.h"
 
+#include <osg/Timer>
 #include <wx/dcclient.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <wx/image.h>
 
 wxBEGIN_EVENT_TABLE(OSGCanvas, wxGLCanvas)
@@ -96,6 +102,7 @@ void OSGCanvas::useCursor(bool on)
 void OSGCanvas::onSize(wxSizeEvent& event)
 {
     event.Skip();
+    if (!_sizeSettled && !_firstPaint) _sizeSettled = true;
     if (!_graphicsWindow.valid()) return;
     // The viewports take the drawable's pixels, so that the picture fills the view at any desktop
     // scale; pointer positions are mapped to them.
@@ -111,14 +118,48 @@ void OSGCanvas::onPaint(wxPaintEvent&)
     {
         _firstPaint = false;
         // Make the frame's client area exactly the view's size, whatever the borders and the
-        // menu bar take.
-        if (GetParent()) GetParent()->SetClientSize(_initialWidth, _initialHeight);
-        return;
+        // menu bar take (the menu bar comes after the frame is shown). Frames wait for that size:
+        // one drawn before it came would stand at the old size, with the bars off their place,
+        // until the next (seconds on a big model).
+        const wxSize wanted(_initialWidth, _initialHeight);
+        _sizeSettled = !GetParent() || GetClientSize() == wanted;
+        _sizeAskedTick = osg::Timer::instance()->tick();
+        if (GetParent()) GetParent()->SetClientSize(wanted);
     }
     // A window that went away from over the view (a file chooser, a menu) leaves its picture
     // there until the view is drawn again, which the render loop does only when idle: while a
     // long load or save runs, the paint alone can show the view again.
     if (_redraw) _redraw();
+}
+
+void OSGCanvas::setWindowBackground(const osg::Vec4& colour)
+{
+    Display* display = wxGetX11Display();
+    const Window window = static_cast<Window>(GetXWindow());
+    XWindowAttributes attributes;
+    if (!display || !window || !XGetWindowAttributes(display, window, &attributes)) return;
+    XColor pixel;
+    const auto channel = [](float c) {
+        return static_cast<unsigned short>(std::clamp(c, 0.0f, 1.0f) * 65535.0f + 0.5f);
+    };
+    pixel.red = channel(colour.r());
+    pixel.green = channel(colour.g());
+    pixel.blue = channel(colour.b());
+    pixel.flags = DoRed | DoGreen | DoBlue;
+    if (!XAllocColor(display, attributes.colormap, &pixel)) return;
+    XSetWindowBackground(display, window, pixel.pixel);
+    // Fills the window now, should it be mapped already.
+    XClearWindow(display, window);
+    XFlush(display);
+}
+
+bool OSGCanvas::hasSettledSize() const
+{
+    if (_sizeSettled) return true;
+    // A frame that cannot take the size (a screen too small, a window manager that refuses)
+    // never answers: the view is drawn at the size it has after a short wait.
+    return !_firstPaint &&
+           osg::Timer::instance()->delta_m(_sizeAskedTick, osg::Timer::instance()->tick()) > kLongestWaitForSize;
 }
 
 int OSGCanvas::translateKey(int keyCode, bool shift)

@@ -1,6 +1,8 @@
 #pragma once
 #include "navigation/HeldKeys.h"
 
+#include <osg/Timer>
+#include <osg/Vec4>
 #include <osg/ref_ptr>
 #include <wx/glcanvas.h>
 
@@ -35,6 +37,18 @@ public:
         the event queue and so the head-up display (its clipping rectangles are window pixels)
         count the display's pixels. */
     wxSize physicalSize(const wxSize& logical) const;
+
+    /** Whether the view has the size it was made with (the first paint asks the frame for it):
+        frames wait until it has, or until the frame has not answered for
+        `kLongestWaitForSize` milliseconds. */
+    bool hasSettledSize() const;
+    static constexpr double kLongestWaitForSize = 500.0;
+
+    /** Gives the canvas's window a background of the colour (the view's clear colour): the display
+        fills the view with it from the moment the window maps, before anything was drawn into it,
+        where it would show black or the toolkit's white. Once the window exists (after the frame
+        was shown). */
+    void setWindowBackground(const osg::Vec4& colour);
 
     /** What a paint of the canvas runs to show the view's picture again (the main frame's
         redraw); none by default. */
@@ -77,6 +91,8 @@ private:
     osg::ref_ptr<GraphicsWindowWX> _graphicsWindow;
     wxCursor _savedCursor;
     bool _firstPaint = true;
+    bool _sizeSettled = false;
+    osg::Timer_t _sizeAskedTick = 0;
     int _initialWidth;
     int _initialHeight;
     wxGLContext* _context = nullptr;

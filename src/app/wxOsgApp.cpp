@@ -108,6 +108,7 @@ bool wxOsgApp::OnInit()
 
     frame->setViewer(viewer.get());
     frame->Show(true);
+    canvas->setWindowBackground(viewer->getCamera()->getClearColor());
     _focusRestorer.reset(new CanvasFocusRestorer(canvas));
     canvas->setRedraw([frame] { frame->redrawView(); });
 #if PERAM_BENCH_BUILD

@@ -83,17 +83,18 @@ struct FrameWithView
         frame->setViewer(nullptr);
         frame->Destroy();
     }
-    /** Hands the viewer to the frame and shows it; true once the viewer is realized. */
+    /** Shows the frame and, once its first paint gave the view its size, hands the viewer to
+        it; true once the viewer is realized. */
     bool show()
     {
-        frame->setViewer(viewer.get());
         frame->Show();
-        for (int i = 0; i < 100 && !viewer->isRealized(); ++i)
+        for (int i = 0; i < 100 && !(canvas->isDrawable() && canvas->hasSettledSize()); ++i)
         {
             wxYield();
             wxMilliSleep(20);
         }
-        return viewer->isRealized();
+        frame->setViewer(viewer.get());
+        return viewer->isRealized() && canvas->hasSettledSize();
     }
 
     int argc = 1;
@@ -172,7 +173,7 @@ public:
 };
 }
 
-TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
+TEST(MainFrameGuiTest, APaintNeverDrawsTheScene)
 {
     FrameWithView view;
     MainFrame* frame = view.frame;
@@ -211,7 +212,7 @@ TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
     EXPECT_EQ(counter->draws, static_cast<int>(frame->framesRendered())) << "paints drew the scene again";
 
     // Work holding the loop lets the display's events through by yielding: no frame will come,
-    // and the paint shows the view again itself.
+    // and the paint shows the last picture again without drawing the scene.
     const int before = counter->draws;
     const unsigned long frames = frame->framesRendered();
     canvas->Refresh();
@@ -224,7 +225,7 @@ TEST(MainFrameGuiTest, APaintDrawsTheSceneOnlyWhileWorkHoldsTheEventLoop)
     }
     EXPECT_EQ(frame->framesRendered(), frames);
     EXPECT_EQ(frame->paintRedraws(), 1u);
-    EXPECT_EQ(counter->draws, before + 1);
+    EXPECT_EQ(counter->draws, before);
 }
 
 // A close (File > Quit, or the close box, which calls Close) ends the program at once, also

@@ -2,6 +2,7 @@
 // cannot be read.
 #include "support/E2EFixtures.h"
 #include "support/E2ESession.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,62 @@ TEST(ProgramStart, AModelWhosePathHasNonAsciiCharactersOpens)
     E2EImage canvas;
     expectRedBoxOpens(session, "Café façade.osgt", canvas);
     EXPECT_TRUE(session.visibleWindows(E2ESession::kMessageTitle).empty());
+}
+
+// The first frame of a big model takes seconds. From the moment the window maps the view shows
+// its clear colour (never the toolkit's white), and that first frame is drawn at the view's final
+// size: the menu bar comes after the window is shown and the frame then grows to keep the view
+// 1280 x 800, and a frame drawn before would stand with the bottom bar 25 pixels off its place.
+TEST(ProgramStart, TheViewShowsItsClearColourUntilTheFirstFrameDrawnAtItsFinalSize)
+{
+    E2E_REQUIRE_DISPLAY();
+    E2ESession session("first-frame");
+    const std::string model = session.dir() + "/dense.osgb";
+    ASSERT_EQ(E2EProcess::run({testpaths::binaryDir() + "/bin/peram-dense-mesh", model, "1000000"}, 300.0), 0);
+    ASSERT_TRUE(session.start({model}));
+    std::string window;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (window.empty() && session.running() && std::chrono::steady_clock::now() < end)
+    {
+        const std::vector<std::string> ids = session.visibleWindows(E2ESession::kMainTitle);
+        if (!ids.empty()) window = ids.front();
+    }
+    ASSERT_FALSE(window.empty()) << session.stderrText();
+
+    struct Shot
+    {
+        int height;
+        bool drawn;
+        bool barAtBottom;
+    };
+    std::vector<Shot> shots;
+    int drawnShots = 0;
+    const auto isWhite = [](const E2EImage::Pixel& p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    while (drawnShots < 2 && session.running() && std::chrono::steady_clock::now() < end)
+    {
+        E2EImage shot;
+        const std::string name = "shot" + std::to_string(shots.size());
+        if (!session.screenshot(window, shot, name)) continue;
+        // Below the menu bar.
+        const E2EImage view = shot.crop(0, 30, shot.width(), shot.height() - 30);
+        EXPECT_LT(view.fraction(isWhite), 0.01) << "the view stands white in " << name << ".ppm in " << session.dir();
+        // A frame draws the bars, which cover a third of the view.
+        const bool drawn = view.fraction(isClear) < 0.9;
+        const E2EImage::Pixel bottom = shot.at(shot.width() / 2, shot.height() - 3);
+        const bool black = bottom.r < 8 && bottom.g < 8 && bottom.b < 8;
+        shots.push_back({shot.height(), drawn, drawn && !black && !isClear(bottom)});
+        if (drawn) ++drawnShots;
+    }
+    ASSERT_EQ(drawnShots, 2) << "the model was not drawn; stderr:\n" << session.stderrText();
+    const int finalHeight = shots.back().height;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+    {
+        if (!shots[i].drawn) continue;
+        EXPECT_EQ(shots[i].height, finalHeight)
+            << "a frame was drawn before the window had its size: shot" << i << ".ppm in " << session.dir();
+        EXPECT_TRUE(shots[i].barAtBottom)
+            << "the bottom bar stands off the bottom of the view: shot" << i << ".ppm in " << session.dir();
+    }
 }
 
 TEST(ProgramStart, HelpPrintsTheUsageAndMapsNoWindow)

@@ -4,6 +4,8 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/MatrixTransform>
+#include <osg/Sequence>
 #include <osg/ShapeDrawable>
 #include <osgDB/WriteFile>
 
@@ -50,6 +52,27 @@ bool writeTimeTaggedBoxes(const std::string& path, const osg::Vec4& early, const
         group->addChild(unlitBox(tag.second, 4.0f).get());
         root->addChild(group.get());
     }
+    return osgDB::writeNodeFile(*root, path);
+}
+
+bool writeBlinkingBox(const std::string& path, const osg::Vec4& first, const osg::Vec4& second, double seconds)
+{
+    osg::ref_ptr<osg::Sequence> sequence = new osg::Sequence;
+    for (const osg::Vec4& colour : {first, second})
+    {
+        sequence->addChild(unlitBox(colour, 4.0f).get());
+        sequence->setTime(sequence->getNumChildren() - 1, seconds);
+    }
+    sequence->setInterval(osg::Sequence::LOOP, 0, -1);
+    sequence->setDuration(1.0f, -1);
+    sequence->setMode(osg::Sequence::START);
+    osg::ref_ptr<osg::MatrixTransform> left = new osg::MatrixTransform(osg::Matrix::translate(-10.0f, 0.0f, 0.0f));
+    left->addChild(sequence.get());
+    osg::ref_ptr<osg::MatrixTransform> right = new osg::MatrixTransform(osg::Matrix::translate(10.0f, 0.0f, 0.0f));
+    right->addChild(unlitBox(osg::Vec4(0.5f, 0.5f, 0.5f, 1.0f), 4.0f).get());
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(left.get());
+    root->addChild(right.get());
     return osgDB::writeNodeFile(*root, path);
 }
 

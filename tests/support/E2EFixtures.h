@@ -19,6 +19,11 @@ bool writeWallBeforeWall(const std::string& path, const osg::Vec4& front, const 
 /** Two 4 m cubes of one unlit colour each around the origin, the `early` one in a group named
     "T: 1 5" and the `late` one in a group named "T: 3 9", written by extension. */
 bool writeTimeTaggedBoxes(const std::string& path, const osg::Vec4& early, const osg::Vec4& late);
+/** A picture that changes by itself: an `osg::Sequence` showing a 4 m cube of the `first`
+    colour and one of the `second` in turn, each for `seconds`, over and over, 10 m left of a
+    grey one that stays (so that the changing cube stands aside from the middle of the view,
+    where dialogs open). Every frame the program renders may show the other cube. */
+bool writeBlinkingBox(const std::string& path, const osg::Vec4& first, const osg::Vec4& second, double seconds);
 /** `count` pseudo-random bytes (fixed seed): a file no reader can make sense of. */
 bool writeRandomBytes(const std::string& path, std::size_t count);
 }
