@@ -42,7 +42,7 @@ public:
         frames wait until it has, or until the frame has not answered for
         `kLongestWaitForSize` milliseconds. */
     bool hasSettledSize() const;
-    static constexpr double kLongestWaitForSize = 500.0;
+    static constexpr double kLongestWaitForSize = 3000.0;
 
     /** Gives the canvas's window a background of the colour (the view's clear colour): the display
         fills the view with it from the moment the window maps, before anything was drawn into it,
