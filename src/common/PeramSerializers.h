@@ -129,9 +129,21 @@ public:
     }
 };
 
+namespace detail
+{
+/** Marks an enumeration serializer that sets only the values its enumeration names, so that the
+    bounded reader, which refuses other values of the library's enumerations, leaves it as it is. */
+class KnownValuesOnly
+{
+public:
+    virtual ~KnownValuesOnly() = default;
+};
+} // namespace detail
+
 /** An enumeration property. A stored number or name that is not one of the enumerators is
     ignored (the object keeps its value) rather than cast into an invalid enumerator. */
-template <typename C, typename P, typename B> class EnumSerializer : public osgDB::EnumSerializer<C, P, B>
+template <typename C, typename P, typename B> class EnumSerializer : public osgDB::EnumSerializer<C, P, B>,
+                                                                     public detail::KnownValuesOnly
 {
 public:
     typedef osgDB::EnumSerializer<C, P, B> Base;

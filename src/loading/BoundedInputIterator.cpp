@@ -193,11 +193,11 @@ std::string BoundedInputIterator::rest()
     return bytes;
 }
 
-unsigned int BoundedInputIterator::peekUInt() const
+unsigned int BoundedInputIterator::peekUInt(std::size_t ahead) const
 {
-    need(4);
+    need(ahead + 4);
     unsigned int value;
-    std::memcpy(&value, window(4), 4);
+    std::memcpy(&value, window(ahead + 4) + ahead, 4);
     if (_byteSwap) osg::swapBytes(reinterpret_cast<char*>(&value), 4);
     return value;
 }

@@ -59,8 +59,8 @@ public:
     /** Bytes not yet read. */
     std::size_t remaining() const { return _size - _pos; }
     std::size_t position() const { return _pos; }
-    /** The next 4-byte unsigned value without consuming it. */
-    unsigned int peekUInt() const;
+    /** The 4-byte unsigned value @p ahead bytes after the read position, without consuming anything. */
+    unsigned int peekUInt(std::size_t ahead = 0) const;
     /** Copies size bytes made of components of componentBytes each, swapping them when needed. */
     void readComponents(void* target, std::size_t size, unsigned int componentBytes);
     /** Skips bytes that were looked at with peekUInt. */

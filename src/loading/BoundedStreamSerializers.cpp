@@ -1,19 +1,24 @@
 #include "loading/BoundedStreamSerializers.h"
 
 #include "common/HugePages.h"
+#include "common/PeramSerializers.h"
 
 #include "loading/BoundedInputIterator.h"
 #include "loading/BoundedReadError.h"
 #include "loading/BuildBoundError.h"
 #include "loading/ModelFileReader.h"
 #include "loading/PluginLibraryPolicy.h"
+#include "loading/UnknownEnumerationError.h"
 
 #include <osg/Billboard>
+#include <osg/AutoTransform>
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/PagedLOD>
+#include <osg/PolygonMode>
 #include <osg/Shape>
 #include <osg/ShapeDrawable>
+#include <osg/Texture>
 #include <osg/Uniform>
 #include <osgAnimation/RigGeometry>
 #include <osgDB/InputStream>
@@ -21,14 +26,21 @@
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
 #include <osgDB/Serializer>
+#include <osgParticle/Emitter>
+#include <osgParticle/Particle>
+#include <osgParticle/ParticleSystem>
+#include <osgText/Text>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** What the stored numbers of a stream may make the library build, and what they made so far. */
@@ -614,6 +626,216 @@ private:
     osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
 };
 
+/** What the library keeps out of reach in a stream's iterator: whether a binary stream stores the
+    size of each block, and whether its numbers are swapped. */
+struct IteratorAccess : osgDB::InputIterator
+{
+    static bool sizesBlocks(const osgDB::InputIterator& it) { return it.*(&IteratorAccess::_supportBinaryBrackets); }
+    static bool swaps(const osgDB::InputIterator& it) { return it.*(&IteratorAccess::_byteSwap) != 0; }
+};
+
+struct InputStreamAccess : osgDB::InputStream
+{
+    static osgDB::InputIterator* iterator(osgDB::InputStream& is) { return (is.*(&InputStreamAccess::_in)).get(); }
+};
+
+/** The int stored @p ahead bytes after the read position of a binary stream, without consuming it:
+    from our bounded iterator, or (in the file reader's process, where the library's own iterator
+    reads a file) from the stream it reads; false where it cannot be looked at (a text stream). */
+bool peekStoredInt(osgDB::InputStream& is, std::size_t ahead, int& value)
+{
+    if (BoundedInputIterator* it = BoundedInputIterator::activeFor(is))
+    {
+        value = static_cast<int>(it->peekUInt(ahead));
+        return true;
+    }
+    osgDB::InputIterator* iterator = is.isBinary() ? InputStreamAccess::iterator(is) : nullptr;
+    std::istream* in = iterator ? iterator->getStream() : nullptr;
+    if (!in || !in->good()) return false;
+    const std::istream::pos_type at = in->tellg();
+    if (at == std::istream::pos_type(-1)) return false;
+    std::string bytes(ahead + 4, '\0');
+    in->read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    const bool read = in->gcount() == static_cast<std::streamsize>(bytes.size());
+    in->clear();
+    in->seekg(at);
+    if (!read) return false;
+    if (IteratorAccess::swaps(*iterator)) osg::swapBytes(&bytes[ahead], 4);
+    std::memcpy(&value, &bytes[ahead], 4);
+    return true;
+}
+
+[[noreturn]] void refuseEnumeration(const std::string& className, const std::string& property, int value)
+{
+    throw UnknownEnumerationError("a stored " + className + " has an unknown " + property + " (" +
+                                  std::to_string(value) + ")");
+}
+
+/** The enumerators that the library's list of an enumeration's names leaves out at its ends, and
+    that its writers store all the same (a text's getter of its backdrop implementation returns
+    the one left out, whatever was set). */
+struct LeftOutEnumerator
+{
+    const char* className;
+    const char* property;
+    int value;
+};
+const LeftOutEnumerator kLeftOutEnumerators[] = {
+    {"osg::AutoTransform", "AutoRotateMode", osg::AutoTransform::ROTATE_TO_AXIS},
+    {"osg::NodeVisitor", "VisitorType", osg::NodeVisitor::NODE_VISITOR},
+    {"osgText::Text", "BackdropImplementation", osgText::Text::DELAYED_DEPTH_WRITES},
+};
+
+/** A property of one of the library's enumerations: its serializer casts the stored number into the
+    enumeration and sets it, and an enumeration holding a number outside its values is undefined (in
+    the kits' code that switches on it as much as in the scene check). The number is looked at as a
+    number first and refused unless it lies between the lowest and the highest value of the
+    enumeration: those the library names, and those its list leaves out (at the ends, see
+    kLeftOutEnumerators; between them, osg::Texture's USE_ETC2_COMPRESSION and osg::Uniform's
+    INT64). */
+class CheckedEnumSerializer : public BaseSerializer
+{
+public:
+    CheckedEnumSerializer(BaseSerializer& original, std::string className)
+        : BaseSerializer(original.getUsage()), _original(&original), _className(std::move(className))
+    {
+        _firstVersion = SerializerAccess::firstVersion(original);
+        _lastVersion = SerializerAccess::lastVersion(original);
+        const osgDB::IntLookup::ValueToString& values = original.getIntLookup()->getValueToString();
+        _lowest = values.begin()->first;
+        _highest = values.rbegin()->first;
+        for (const LeftOutEnumerator& left : kLeftOutEnumerators)
+            if (_className == left.className && getName() == left.property)
+            {
+                _lowest = std::min(_lowest, left.value);
+                _highest = std::max(_highest, left.value);
+            }
+    }
+
+    bool read(osgDB::InputStream& is, osg::Object& obj) override
+    {
+        int value = 0;
+        if (peekStoredInt(is, 0, value) && (value < _lowest || value > _highest))
+            refuseEnumeration(_className, getName(), value);
+        return _original->read(is, obj);
+    }
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _original->write(os, obj); }
+    const std::string& getName() const override { return _original->getName(); }
+    osgDB::IntLookup* getIntLookup() override { return _original->getIntLookup(); }
+
+private:
+    osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
+    std::string _className;
+    int _lowest = 0;
+    int _highest = 0;
+};
+
+/** Where a user serializer's data holds enumerations, and their values. */
+struct StoredEnumerations
+{
+    std::string property;             ///< as the stream names it
+    std::vector<std::size_t> offsets; ///< bytes after the serializer's flag (and the size of its block)
+    bool inBlock;                     ///< the data opens a block
+    std::vector<int> values;
+};
+
+/** One of the library's user serializers whose data holds enumerations at known places (a texture's
+    wrap mode, a polygon mode's faces, a particle template's shape), which its reader casts as it
+    reads them. They are looked at first and refused outside their values; the library's own reader
+    then reads the data. */
+class EnumeratedUserSerializer : public BaseSerializer
+{
+public:
+    using DataReader = std::function<bool(osgDB::InputStream&, osg::Object&)>;
+
+    EnumeratedUserSerializer(BaseSerializer& original, std::string className, StoredEnumerations stored,
+                             DataReader readData)
+        : BaseSerializer(original.getUsage()), _original(&original), _className(std::move(className)),
+          _stored(std::move(stored)), _readData(std::move(readData))
+    {
+        _firstVersion = SerializerAccess::firstVersion(original);
+        _lastVersion = SerializerAccess::lastVersion(original);
+    }
+
+    bool read(osgDB::InputStream& is, osg::Object& obj) override
+    {
+        if (!is.isBinary()) return _original->read(is, obj);
+        bool hasData = false;
+        is >> hasData;
+        if (!hasData) return true;
+        // Since stream version 149 the size of a block takes 8 bytes.
+        const std::size_t start = _stored.inBlock && IteratorAccess::sizesBlocks(*InputStreamAccess::iterator(is))
+                                      ? (is.getFileVersion() > 148 ? 8 : 4)
+                                      : 0;
+        for (std::size_t offset : _stored.offsets)
+        {
+            int value = 0;
+            if (peekStoredInt(is, start + offset, value) &&
+                std::find(_stored.values.begin(), _stored.values.end(), value) == _stored.values.end())
+                refuseEnumeration(_className, _stored.property, value);
+        }
+        return _readData(is, obj);
+    }
+    bool write(osgDB::OutputStream& os, const osg::Object& obj) override { return _original->write(os, obj); }
+    const std::string& getName() const override { return _original->getName(); }
+
+private:
+    osg::ref_ptr<BaseSerializer> _original; // another thread may still be in it
+    std::string _className;
+    StoredEnumerations _stored;
+    DataReader _readData;
+};
+
+/** The reader of a library's user serializer of class C, which reads the data after the flag. */
+template <class C> EnumeratedUserSerializer::DataReader dataReaderOf(BaseSerializer& original)
+{
+    const typename osgDB::UserSerializer<C>::Reader reader = static_cast<osgDB::UserSerializer<C>&>(original)._reader;
+    return [reader](osgDB::InputStream& is, osg::Object& obj) { return (*reader)(is, static_cast<C&>(obj)); };
+}
+
+/** Our reader in place of a library's user serializer whose data holds enumerations, or null. */
+osg::ref_ptr<BaseSerializer> enumeratedReplacement(const std::string& name, BaseSerializer& original)
+{
+    const std::string& property = original.getName();
+    if (name == "osg::Texture" && (property == "WRAP_S" || property == "WRAP_T" || property == "WRAP_R"))
+        return new EnumeratedUserSerializer(
+            original, name,
+            {property,
+             {0},
+             false,
+             {osg::Texture::CLAMP, osg::Texture::CLAMP_TO_EDGE, osg::Texture::CLAMP_TO_BORDER, osg::Texture::REPEAT,
+              osg::Texture::MIRROR}},
+            dataReaderOf<osg::Texture>(original));
+    if (name == "osg::Texture" && (property == "MIN_FILTER" || property == "MAG_FILTER"))
+        return new EnumeratedUserSerializer(
+            original, name,
+            {property,
+             {0},
+             false,
+             {osg::Texture::LINEAR, osg::Texture::LINEAR_MIPMAP_LINEAR, osg::Texture::LINEAR_MIPMAP_NEAREST,
+              osg::Texture::NEAREST, osg::Texture::NEAREST_MIPMAP_LINEAR, osg::Texture::NEAREST_MIPMAP_NEAREST}},
+            dataReaderOf<osg::Texture>(original));
+    // After the flag: whether one mode is for both faces (a byte), the front's mode, the back's.
+    if (name == "osg::PolygonMode" && property == "Mode")
+        return new EnumeratedUserSerializer(
+            original, name,
+            {"Mode", {1, 5}, false, {osg::PolygonMode::POINT, osg::PolygonMode::LINE, osg::PolygonMode::FILL}},
+            dataReaderOf<osg::PolygonMode>(original));
+    // A particle template is a block that opens with the particles' shape.
+    const bool systemTemplate = name == "osgParticle::ParticleSystem" && property == "DefaultParticleTemplate";
+    if (systemTemplate || (name == "osgParticle::Emitter" && property == "ParticleTemplate"))
+        return new EnumeratedUserSerializer(
+            original, name,
+            {"Shape",
+             {0},
+             true,
+             {osgParticle::Particle::POINT, osgParticle::Particle::QUAD, osgParticle::Particle::QUAD_TRIANGLESTRIP,
+              osgParticle::Particle::HEXAGON, osgParticle::Particle::LINE, osgParticle::Particle::USER}},
+            systemTemplate ? dataReaderOf<osgParticle::ParticleSystem>(original)
+                           : dataReaderOf<osgParticle::Emitter>(original));
+    return nullptr;
+}
+
 bool isOurs(BaseSerializer* s)
 {
     return dynamic_cast<ForwardingVectorSerializer*>(s) != nullptr ||
@@ -624,7 +846,8 @@ bool isOurs(BaseSerializer* s)
            dynamic_cast<CheckedUserSerializer<osgAnimation::RigGeometry>*>(s) != nullptr ||
            dynamic_cast<CheckedUserSerializer<osg::HeightField>*>(s) != nullptr ||
            dynamic_cast<ShapePartSerializer*>(s) != nullptr ||
-           dynamic_cast<UniformElementCountSerializer*>(s) != nullptr;
+           dynamic_cast<UniformElementCountSerializer*>(s) != nullptr ||
+           dynamic_cast<CheckedEnumSerializer*>(s) != nullptr || dynamic_cast<EnumeratedUserSerializer*>(s) != nullptr;
 }
 
 void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
@@ -694,6 +917,23 @@ void replaceSerializers(const std::string& name, osgDB::ObjectWrapper& wrapper)
         if (name == "osg::Uniform" && serializers[i]->getName() == "NumElements")
         {
             osg::ref_ptr<BaseSerializer> replacement = new UniformElementCountSerializer(*serializers[i]);
+            replaced[serializers[i].get()] = replacement;
+            serializers[i] = replacement;
+            continue;
+        }
+        if (types[i] == BaseSerializer::RW_USER)
+            if (osg::ref_ptr<BaseSerializer> replacement = enumeratedReplacement(name, *serializers[i]))
+            {
+                replaced[serializers[i].get()] = replacement;
+                serializers[i] = replacement;
+                continue;
+            }
+        // The program's own enumerations set only the values they name already.
+        osgDB::IntLookup* lookup = serializers[i]->getIntLookup();
+        if (types[i] == BaseSerializer::RW_ENUM && lookup && !lookup->getValueToString().empty() &&
+            !dynamic_cast<peram::detail::KnownValuesOnly*>(serializers[i].get()))
+        {
+            osg::ref_ptr<BaseSerializer> replacement = new CheckedEnumSerializer(*serializers[i], name);
             replaced[serializers[i].get()] = replacement;
             serializers[i] = replacement;
             continue;

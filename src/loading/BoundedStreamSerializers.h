@@ -16,9 +16,15 @@
     - what stored numbers make the library build while the stream is read (a shape drawable's
       tessellation from its shape and hints, a height field's grid) is counted, before it is built,
       against the bound of what the stream may make (BuildBound).
+    - a number stored in one of the library's enumerations (the enumeration properties, and those in
+      the data of a texture's wrap modes and filters, a polygon mode and a particle template) is
+      looked at as a number before the library casts it into the object, and one that is none of the
+      enumeration's values is refused (UnknownEnumerationError): an enumeration holding it is
+      undefined, in the kits' code that switches on it as much as in the scene check.
     The checks apply only while a BoundedInputIterator reads; for every other reader (the library's own
     binary and text readers use the same wrappers) the replacements behave as the originals, apart from
-    the null primitive sets, which are left out there too. */
+    the null primitive sets, which are left out there too, and the enumerations, which are refused in
+    the library's binary reader too (the file reader's process reads ".osgb" files with it). */
 struct BuildBudget;
 
 class BoundedStreamSerializers

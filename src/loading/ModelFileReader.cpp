@@ -617,6 +617,7 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
         case 18: detail = "a shape in the file would build more than the size of the file allows"; break;
         case 19: detail = "the text of the file does not match the classes it names"; break;
         case 20: detail = "the text of the file goes on after its scene"; break;
+        case 21: detail = "the file stores a setting with a value it cannot take"; break;
         default:
             detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
             break;

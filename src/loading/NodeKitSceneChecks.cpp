@@ -6,7 +6,10 @@
 // influences index its source mesh's vertices, a morph target has the vertices of its base, a key
 // frame list is not empty and runs forward in time, a channel drives a value of its own type), and
 // values that would make the kit's update loop allocate without end (particles made faster than any
-// model needs, or living for ever from an emitter that never stops).
+// model needs, or living for ever from an emitter that never stops). Stored enumerations (a particle
+// processor's reference frame, a particle's shape, a morph's method, an animation's play mode) are not
+// looked at here: the bounded reader refuses a number outside an enumeration's values as it reads it
+// (BoundedStreamSerializers), before an object holds it, and reading one that did would be undefined.
 
 #include "loading/SceneWalk.h"
 
@@ -61,15 +64,6 @@ const int kMostTiles = 4096;
 const int kTextureUnits = 32;
 /** Lights of the fixed-function state the effects read (GL_LIGHT0 to GL_LIGHT7). */
 const int kLights = 8;
-
-/** A stored enumeration as the number stored (a damaged file can store any number in it). */
-template <typename E> long long stored(const E& value)
-{
-    static_assert(sizeof(E) == sizeof(int), "stored as an int");
-    int raw = 0;
-    std::memcpy(&raw, &value, sizeof(raw));
-    return raw;
-}
 
 bool finite(double v) { return std::isfinite(v); }
 template <class V> bool finiteVector(const V& v)
@@ -176,9 +170,6 @@ std::string checkRigGeometry(osg::Object& object, SceneWalk& walk)
 std::string checkMorphGeometry(osg::Object& object, SceneWalk& walk)
 {
     osgAnimation::MorphGeometry& morph = static_cast<osgAnimation::MorphGeometry&>(object);
-    if (stored(morph.getMethod()) != osgAnimation::MorphGeometry::NORMALIZED &&
-        stored(morph.getMethod()) != osgAnimation::MorphGeometry::RELATIVE)
-        return "a morphing mesh has an unknown method";
     std::string problem = walk.visit(morph.getMorphTransformImplementation());
     if (!problem.empty()) return problem;
     // The kit blends each target's vertices (and normals) into the base's, index by index.
@@ -251,9 +242,6 @@ std::string checkAnimation(osg::Object& object, SceneWalk& walk)
     if (!finite(animation.getStartTime()) || !finite(animation.getWeight()) || !finite(animation.getDuration()) ||
         animation.getDuration() < 0.0)
         return "an animation's times are not finite numbers";
-    if (stored(animation.getPlayMode()) < osgAnimation::Animation::ONCE ||
-        stored(animation.getPlayMode()) > osgAnimation::Animation::PPONG)
-        return "an animation has an unknown play mode";
     for (const osg::ref_ptr<osgAnimation::Channel>& channel : animation.getChannels())
     {
         if (!channel.valid()) return "an animation has an empty channel";
@@ -334,9 +322,6 @@ bool morphTargetIndex(const std::string& name)
     past the texture's: they wrap, and are not refused). */
 std::string checkParticle(const osgParticle::Particle& particle, SceneWalk& walk)
 {
-    if (stored(particle.getShape()) < osgParticle::Particle::POINT ||
-        stored(particle.getShape()) > osgParticle::Particle::USER)
-        return "a particle has an unknown shape";
     if (!finite(particle.getLifeTime()) || !finite(particle.getSizeRange().minimum) ||
         !finite(particle.getSizeRange().maximum) || !finite(particle.getAlphaRange().minimum) ||
         !finite(particle.getAlphaRange().maximum) || !finiteValue(particle.getColorRange().minimum) ||
@@ -366,9 +351,6 @@ std::string checkParticleSystem(osg::Object& object, SceneWalk& walk)
     const osg::BoundingBox& box = system.getDefaultBoundingBox();
     if (box.valid() && (!finiteValue(osg::Vec3(box._min)) || !finiteValue(osg::Vec3(box._max))))
         return "a particle system's bounds are not finite numbers";
-    if (stored(system.getSortMode()) < osgParticle::ParticleSystem::NO_SORT ||
-        stored(system.getSortMode()) > osgParticle::ParticleSystem::SORT_BACK_TO_FRONT)
-        return "a particle system has an unknown sort mode";
     return checkParticle(system.getDefaultParticleTemplate(), walk);
 }
 
@@ -377,9 +359,6 @@ std::string checkParticleProcessor(osg::Object& object, SceneWalk& walk)
     osgParticle::ParticleProcessor& processor = static_cast<osgParticle::ParticleProcessor&>(object);
     if (!finite(processor.getStartTime()) || !finite(processor.getLifeTime()) || !finite(processor.getResetTime()))
         return "a particle processor's times are not finite numbers";
-    if (stored(processor.getReferenceFrame()) != osgParticle::ParticleProcessor::RELATIVE_RF &&
-        stored(processor.getReferenceFrame()) != osgParticle::ParticleProcessor::ABSOLUTE_RF)
-        return "a particle processor has an unknown reference frame";
     return walk.visit(processor.getParticleSystem());
 }
 

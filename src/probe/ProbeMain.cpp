@@ -46,6 +46,7 @@
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
+#include "loading/UnknownEnumerationError.h"
 
 #include <osg/Group>
 #include <osg/NodeVisitor>
@@ -86,6 +87,7 @@ const int kImpossibleImageStatus = 17;
 const int kLargerThanItsSizeStatus = 18;
 const int kTextMismatchStatus = 19;
 const int kTextLeftOverStatus = 20;
+const int kUnknownEnumerationStatus = 21;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -610,6 +612,11 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "peram-probe: %s\n", e.what());
         status = kLargerThanItsSizeStatus;
+    }
+    catch (const UnknownEnumerationError& e)
+    {
+        std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        status = kUnknownEnumerationStatus;
     }
     catch (const BoundedReadError& e)
     {

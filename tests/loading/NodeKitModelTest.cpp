@@ -8,11 +8,14 @@
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <osg/CullFace>
 #include <osg/FrameStamp>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Material>
 #include <osg/MatrixTransform>
+#include <osg/PolygonMode>
+#include <osg/Texture2D>
 #include <osgAnimation/BasicAnimationManager>
 #include <osgAnimation/Bone>
 #include <osgAnimation/MorphGeometry>
@@ -39,6 +42,7 @@
 #include <osgParticle/RandomRateCounter>
 #include <osgUtil/SceneView>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -584,6 +588,168 @@ TEST_F(NodeKitModelTest, AnInfluenceCountPastTheStreamIsRefused)
     EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
     EXPECT_NE(read.detail.find("more vertex influences than the rest of the stream holds"), std::string::npos)
         << read.detail;
+}
+
+/** Where two streams the library wrote of one model differ, when they differ in one stored value of
+    four bytes whose lowest bytes differ: the place of that value, or npos. */
+std::string::size_type storedValueAt(const std::string& one, const std::string& other)
+{
+    if (one.size() != other.size()) return std::string::npos;
+    const auto first = std::mismatch(one.begin(), one.end(), other.begin()).first - one.begin();
+    if (static_cast<std::string::size_type>(first) == one.size()) return std::string::npos;
+    std::string::size_type last = one.size() - 1;
+    while (one[last] == other[last]) --last;
+    return last < static_cast<std::string::size_type>(first) + 4 ? first : std::string::npos;
+}
+
+/** The morphing strip with one more state attribute on its root. */
+osg::ref_ptr<osg::Group> morphingWith(osg::StateAttribute* attribute, bool texture = false)
+{
+    osg::ref_ptr<osg::Group> root = morphing();
+    if (texture)
+        root->getOrCreateStateSet()->setTextureAttribute(0, attribute);
+    else
+        root->getOrCreateStateSet()->setAttribute(attribute);
+    return root;
+}
+
+// Each stored enumeration that the kits, the state or the scene check switch on, stored as a number
+// that is none of its values (the model written by the library's writer, the value changed in place).
+// The number is refused as it is read, with the reason, before the library casts it into an object:
+// an enumeration holding it is undefined (the sanitizer build stops there). An ".osgb" file goes on
+// to the file reader's process, which refuses it in the library's reader; a ".peram" file is read by
+// the bounded reader alone, which names the property and the number.
+TEST_F(NodeKitModelTest, EnumerationsStoredOutsideTheirValuesAreRefusedWithTheReason)
+{
+    struct Case
+    {
+        const char* what;
+        /** The model with one of two sound values of the enumeration. */
+        std::function<osg::ref_ptr<osg::Group>(bool)> make;
+        int stored;
+        const char* reason;
+    };
+    using osgParticle::Particle;
+    const std::vector<Case> cases = {
+        {"a particle processor's reference frame",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = particles();
+             findAll<osgParticle::ModularEmitter>(*root)[0]->setReferenceFrame(
+                 other ? osgParticle::ParticleProcessor::ABSOLUTE_RF : osgParticle::ParticleProcessor::RELATIVE_RF);
+             return root;
+         },
+         64, "unknown ReferenceFrame (64)"},
+        {"the shape of a particle system's particles",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = particles();
+             findAll<osgParticle::ParticleSystem>(*root)[0]->getDefaultParticleTemplate().setShape(
+                 other ? Particle::QUAD : Particle::POINT);
+             return root;
+         },
+         8388608, "unknown Shape (8388608)"},
+        {"the shape of an emitter's particles",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = particles();
+             Particle particle;
+             particle.setShape(other ? Particle::HEXAGON : Particle::LINE);
+             findAll<osgParticle::ModularEmitter>(*root)[0]->setParticleTemplate(particle);
+             return root;
+         },
+         -1, "unknown Shape (-1)"},
+        {"a particle system's sort mode",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = particles();
+             findAll<osgParticle::ParticleSystem>(*root)[0]->setSortMode(
+                 other ? osgParticle::ParticleSystem::SORT_FRONT_TO_BACK : osgParticle::ParticleSystem::NO_SORT);
+             return root;
+         },
+         64, "unknown SortMode (64)"},
+        {"a morph's method",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = morphing();
+             findAll<osgAnimation::MorphGeometry>(*root)[0]->setMethod(other ? osgAnimation::MorphGeometry::RELATIVE
+                                                                             : osgAnimation::MorphGeometry::NORMALIZED);
+             return root;
+         },
+         64, "unknown Method (64)"},
+        {"an animation's play mode",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = morphing();
+             auto* manager = dynamic_cast<osgAnimation::BasicAnimationManager*>(root->getUpdateCallback());
+             manager->getAnimationList()[0]->setPlayMode(other ? osgAnimation::Animation::ONCE
+                                                               : osgAnimation::Animation::LOOP);
+             return root;
+         },
+         64, "unknown PlayMode (64)"},
+        {"a mesh's primitive mode",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = morphing();
+             findAll<osgAnimation::MorphGeometry>(*root)[0]->getPrimitiveSet(0)->setMode(other ? GL_TRIANGLES
+                                                                                               : GL_TRIANGLE_STRIP);
+             return root;
+         },
+         64, "unknown Mode (64)"},
+        {"a normal array's binding",
+         [](bool other) {
+             osg::ref_ptr<osg::Group> root = morphing();
+             findAll<osgAnimation::MorphGeometry>(*root)[0]->getNormalArray()->setBinding(
+                 other ? osg::Array::BIND_OVERALL : osg::Array::BIND_PER_VERTEX);
+             return root;
+         },
+         64, "unknown Binding (64)"},
+        {"a texture's wrap mode",
+         [](bool other) {
+             osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D;
+             texture->setWrap(osg::Texture::WRAP_S, other ? osg::Texture::CLAMP_TO_EDGE : osg::Texture::REPEAT);
+             return morphingWith(texture.get(), true);
+         },
+         8388608, "unknown WRAP_S (8388608)"},
+        {"a texture's minifying filter",
+         [](bool other) {
+             osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D;
+             texture->setFilter(osg::Texture::MIN_FILTER, other ? osg::Texture::NEAREST : osg::Texture::LINEAR);
+             return morphingWith(texture.get(), true);
+         },
+         8388608, "unknown MIN_FILTER (8388608)"},
+        {"a polygon mode",
+         [](bool other) {
+             // The front's mode alone, unlike the back's in both (one mode for both faces is stored apart).
+             return morphingWith(new osg::PolygonMode(osg::PolygonMode::FRONT,
+                                                      other ? osg::PolygonMode::POINT : osg::PolygonMode::LINE));
+         },
+         8388608, "unknown Mode (8388608)"},
+        {"a face culling mode",
+         [](bool other) { return morphingWith(new osg::CullFace(other ? osg::CullFace::FRONT : osg::CullFace::BACK)); },
+         8388608, "unknown Mode (8388608)"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string sound = file("sound" + std::to_string(i) + ".osgb");
+        const std::string other = file("other" + std::to_string(i) + ".osgb");
+        ASSERT_TRUE(osgDB::writeNodeFile(*c.make(false), sound));
+        ASSERT_TRUE(osgDB::writeNodeFile(*c.make(true), other));
+        std::string bytes = fixtures::readFile(sound);
+        const std::string::size_type at = storedValueAt(bytes, fixtures::readFile(other));
+        ASSERT_NE(at, std::string::npos) << "the two values are stored at one place";
+        ModelFileReader::Result read = ModelFileReader::read(sound);
+        ASSERT_EQ(read.status, ModelFileReader::READ_OK) << "the sound file loads: " << read.detail;
+
+        bytes.replace(at, 4, reinterpret_cast<const char*>(&c.stored), 4);
+        for (const std::string& extension : {".osgb", ".peram"})
+        {
+            SCOPED_TRACE(extension);
+            const std::string damaged = file("damaged" + std::to_string(i) + extension);
+            fixtures::writeBytes(damaged, bytes);
+            read = ModelFileReader::read(damaged);
+            EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
+            EXPECT_FALSE(read.node.valid());
+            const std::string reason =
+                extension == std::string(".peram") ? c.reason : "the file stores a setting with a value it cannot take";
+            EXPECT_NE(read.detail.find(reason), std::string::npos) << read.detail;
+        }
+    }
 }
 
 /** The scene as the library's ".osg" writer shows it (every property its readers set, state
