@@ -24,6 +24,12 @@ const double kDrivePitchLimit = osg::PI_2 - 0.01;
 const double kDebugDistance = 4.0;
 const double kProbeReach = 1.0;
 const double kGravity = 9.8;
+// One push-out answers the deepest of the probe's rays; a curved surface or a corner can still
+// hold the eye within the others. A few more probes settle it; more would only cost time.
+const int kPushOutRounds = 4;
+// A hit this close to where a step starts is the surface the eye already stands on (a view put
+// there from outside), not one ahead of it: counting it would hold the eye there for good.
+const double kOnSurface = 1e-6;
 
 struct WorldHit
 {
@@ -248,27 +254,44 @@ bool BexaBaseManipulator::calcMovement(osgGA::GUIActionAdapter& aa)
     GlobalSettings* settings = GlobalSettings::instance;
     const osg::Vec3d before = eye;
     if (settings->navigationEnabled) move(dt, aa);
-    if (settings->collisionEnabled) stopAtFirstSurface(before);
+    if (settings->collisionEnabled)
+    {
+        stopAtFirstSurface(before);
+        applyCollision(dt);
+        // The push-out, ground following and falling move the eye too, and no more may they carry
+        // it through a surface or up against one.
+        stopAtFirstSurface(before);
+    }
+    // The view is drawn from where collision left the eye. Drawn from where the mode's motion put
+    // it, a slow frame shows the model from a whole step inside the collision radius, nearer than
+    // the near plane: the user would see into the model on every step that meets it.
     placeCamera();
-    if (settings->collisionEnabled) applyCollision(dt);
     return true;
 }
 
 void BexaBaseManipulator::stopAtFirstSurface(const osg::Vec3d& from)
 {
-    // A step within the collision radius ends where the push-out still sees the wall it crossed
-    // into. A longer one (a slow frame, a fast flight) could end beyond a wall: it stops short of
-    // the first surface on its way instead.
+    // The probe's rays look along eight horizontal directions and the vertical only; a step goes
+    // whichever way the user flies, and a long one (a slow frame, a fast flight) goes further than
+    // the rays reach. Between the rays a model smaller than the collision radius, a thin part or
+    // an edge would let the eye through, or up to it. So a step ends the collision radius short of
+    // the first surface on its way or within the radius beyond its end: no nearer than it began
+    // when that surface lies within the radius already.
     const osg::Vec3d travel = eye - from;
     const double length = travel.length();
-    if (!(length > kCollisionRadius)) return;
+    if (!(length > 0.0)) return;
     osg::ref_ptr<osg::Node> world;
     if (!node.lock(world)) return;
     const osg::Vec3d direction = travel / length;
-    osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector = intersect(*world, from, eye);
-    if (!intersector->containsIntersections()) return;
-    const double distance = (worldHit(intersector->getFirstIntersection()).point - from) * direction;
-    eye = from + direction * std::max(0.0, distance - kCollisionRadius);
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector =
+        intersect(*world, from, eye + direction * kCollisionRadius);
+    for (const osgUtil::LineSegmentIntersector::Intersection& intersection : intersector->getIntersections())
+    {
+        const double distance = (worldHit(intersection).point - from) * direction;
+        if (distance <= kOnSurface) continue;
+        if (distance - kCollisionRadius < length) eye = from + direction * std::max(0.0, distance - kCollisionRadius);
+        return;
+    }
 }
 
 BexaBaseManipulator::ProbeResult BexaBaseManipulator::probeCollision(osg::Node* world, const osg::Vec3d& p, double r,
@@ -324,8 +347,13 @@ BexaBaseManipulator::ProbeResult BexaBaseManipulator::probeCollision(osg::Node* 
         }
         if (!hit) continue;
 
-        const double depth =
-            ((end - p) * (nearest.point - p) > 0.0) ? (end - nearest.point).length() : (start - nearest.point).length();
+        const bool endSide = (end - p) * (nearest.point - p) > 0.0;
+        const double depth = endSide ? (end - nearest.point).length() : (start - nearest.point).length();
+        // The push goes back along the ray, away from the hit: a mesh's normal may face the other
+        // way (its triangles wound the other way, or the eye on the back of a sheet or a scan), and
+        // pushed along it the eye would go into the model by the depth.
+        const osg::Vec3d towardHit = endSide ? end - start : start - end;
+        if (nearest.normal * towardHit > 0.0) nearest.normal = -nearest.normal;
         if (!result.found || depth > result.depth)
         {
             result.found = true;
@@ -342,8 +370,12 @@ void BexaBaseManipulator::applyCollision(double dt)
     osg::ref_ptr<osg::Node> world;
     if (!node.lock(world)) return;
 
-    const ProbeResult probe = probeCollision(world.get(), eye, kCollisionRadius, kProbeReach);
-    if (probe.found) eye += probe.normal * probe.depth;
+    for (int round = 0; round < kPushOutRounds; ++round)
+    {
+        const ProbeResult probe = probeCollision(world.get(), eye, kCollisionRadius, kProbeReach);
+        if (!probe.found || !(probe.depth > 0.0)) break;
+        eye += probe.normal * probe.depth;
+    }
 
     NavigationState& state = *navigationState;
     if (!state.groundMode || state.groundFollowSuspended)

@@ -75,7 +75,8 @@ public:
     osg::Vec3d getSideDirection() const;
 
     /** Tests five short segments around a centre against the world (not the overlays) and
-        keeps the hit with the deepest penetration. */
+        keeps the hit with the deepest penetration; its normal faces back along the ray that met
+        it, whichever way the mesh's own normal faces. */
     static ProbeResult probeCollision(osg::Node* node, const osg::Vec3d& centre, double radius, double reach);
 
     /** The line geodes of the last probe, shown in the debug view. */
@@ -97,7 +98,7 @@ protected:
     void placeCamera();
     /** Collision push-out, then ground following or falling. */
     void applyCollision(double dt);
-    /** Ends a step longer than the collision radius before the first surface between from and the eye. */
+    /** Ends the step from `from` to the eye the collision radius short of the first surface on its way. */
     void stopAtFirstSurface(const osg::Vec3d& from);
     void anglesFromRotation(const osg::Quat& rotation);
     void setByLookAt(const osg::Vec3d& eyePoint, const osg::Vec3d& centre, const osg::Vec3d& up);

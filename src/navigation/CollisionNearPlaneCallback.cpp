@@ -13,7 +13,7 @@ namespace
 // The probe tests eight horizontal directions; a wall that lies between two of them can come
 // as close as the radius times cos(22.5 degrees) before a ray touches it.
 const double kClosestWall = BexaBaseManipulator::kCollisionRadius * 0.9238795325112867;
-// Room for the step in which the eye moved into the wall before it was pushed back.
+// Room to spare for a wall that leans, so that no ray meets it square on.
 const double kMargin = 0.9;
 } // namespace
 

@@ -1,17 +1,22 @@
 // Navigation in the real window: walking into a wall stops in front of it with the wall still
-// drawn, ground mode over empty space lets the eye fall, and models far smaller or bigger than
-// a room open on a view that shows them.
+// drawn, flying into a real model keeps the eye outside it, ground mode over empty space lets the
+// eye fall, and models far smaller or bigger than a room open on a view that shows them.
+#include "navigation/NavigationTestSupport.h"
 #include "support/E2EFixtures.h"
 #include "support/E2ESession.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <osgDB/ReadFile>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -27,6 +32,23 @@ const osg::Vec4 kBlue(0.1f, 0.1f, 0.8f, 1.0f);
 const osg::Vec4 kGreen(0.1f, 0.8f, 0.1f, 1.0f);
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))); }
+
+bool isClear(const E2EImage::Pixel& p)
+{
+    return std::abs(p.r - E2ESession::kClearR) < 8 && std::abs(p.g - E2ESession::kClearG) < 8 &&
+           std::abs(p.b - E2ESession::kClearB) < 8;
+}
+
+/** The camera positions of a path the program recorded ('z'): a time, a position and a rotation
+    on each line. */
+std::vector<osg::Vec3d> recordedPositions(const std::string& file)
+{
+    std::vector<osg::Vec3d> positions;
+    std::ifstream in(file.c_str());
+    double time, x, y, z, qx, qy, qz, qw;
+    while (in >> time >> x >> y >> z >> qx >> qy >> qz >> qw) positions.emplace_back(x, y, z);
+    return positions;
+}
 
 class NavigationE2E : public testing::Test
 {
@@ -99,6 +121,69 @@ TEST_F(NavigationE2E, WalkingIntoTheBoxStopsInFrontOfItsFace)
     ASSERT_TRUE(session->screenshot(window, later, "later"));
     EXPECT_GT(belowBar(E2ESession::canvasOf(later)).fraction(isRed), 0.98);
     EXPECT_TRUE(session->running());
+}
+
+TEST_F(NavigationE2E, FlyingIntoThePublicCowKeepsTheEyeOutsideIt)
+{
+    E2E_REQUIRE_DISPLAY();
+    const std::string model = testpaths::publicModel("osg-data/cow.osgt");
+    if (model.empty()) GTEST_SKIP() << "public model osg-data/cow.osgt is absent";
+    // The program records its camera's path into its working directory, which is this test's.
+    char folder[4096];
+    ASSERT_NE(::getcwd(folder, sizeof folder), nullptr);
+    const std::string pathFile = std::string(folder) + "/saved_animation.path";
+    std::remove(pathFile.c_str());
+
+    session.reset(new E2ESession("fly-into-cow"));
+    ASSERT_TRUE(session->start({model}));
+    window = session->waitForWindow(E2ESession::kMainTitle);
+    ASSERT_FALSE(window.empty()) << session->stderrText();
+    E2EImage canvas;
+    ASSERT_TRUE(session->waitForCanvas(
+        window,
+        [](const E2EImage& c) {
+            return belowBar(c).fraction([](const E2EImage::Pixel& p) { return !isClear(p); }) > 0.05;
+        },
+        60.0, canvas, "cow-loaded"));
+    ASSERT_TRUE(session->focus(window));
+
+    // Fly mode, so that gravity plays no part; the path recorded from before the flight to after it.
+    ASSERT_TRUE(session->key({"f"}));
+    ASSERT_TRUE(session->key({"z"}));
+    pause(0.3);
+    // Some 12 units to the cow's flank: ten seconds at 4 units per second would take the eye
+    // through the cow and far beyond it.
+    walk(10.0);
+    // The cow fills the view from close by: not its inside, not empty space with the cow behind.
+    // A loaded machine draws a frame or two a second: the view may still be on its way.
+    E2EImage last;
+    EXPECT_TRUE(session->waitForCanvas(
+        window, [](const E2EImage& c) { return belowBar(c).fraction(isClear) < 0.02; }, 30.0, last, "after-the-flight"))
+        << "empty space covers " << belowBar(last).fraction(isClear) << " of the view";
+    ASSERT_TRUE(session->key({"z"}));
+    pause(1.0);
+    EXPECT_TRUE(session->running());
+
+    const std::vector<osg::Vec3d> path = recordedPositions(pathFile);
+    std::rename(pathFile.c_str(), (session->dir() + "/saved_animation.path").c_str());
+    // One position per frame drawn, at most 25 a second.
+    ASSERT_GE(path.size(), 5u) << "the program recorded no path";
+    osg::ref_ptr<osg::Node> cow = osgDB::readRefNodeFile(model);
+    ASSERT_TRUE(cow.valid());
+    double nearest = navtest::sideClearance(*cow, path.front());
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        SCOPED_TRACE("recorded position " + std::to_string(i));
+        if (path[i] != path[i - 1])
+        {
+            ASSERT_EQ(navtest::firstSurface(*cow, path[i - 1], path[i]), std::numeric_limits<double>::infinity())
+                << "the eye passed through the cow's surface";
+        }
+        const double clearance = navtest::sideClearance(*cow, path[i]);
+        ASSERT_GE(clearance, 0.45) << "the eye came within the collision radius of the cow";
+        nearest = std::min(nearest, clearance);
+    }
+    EXPECT_LT(nearest, 0.6) << "the eye never came up to the cow";
 }
 
 TEST_F(NavigationE2E, AKeyLetGoWhileAnotherWindowHasTheKeyboardStopsTheWalk)

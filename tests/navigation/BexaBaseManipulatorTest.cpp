@@ -214,6 +214,22 @@ TEST_F(BaseNavigationTest, FallingStartsFromRestAtGravityTimesTheStepSquared)
     EXPECT_NEAR(mode->getEye().z(), 1.6 - 9.8 * dt * dt, 1e-12);
 }
 
+TEST_F(BaseNavigationTest, AFastFallStopsAboveTheFloorItWouldFallThrough)
+{
+    // At 40 units per second a slow frame of a tenth of a second falls 4 units; the floor, a thin
+    // slab, lies 2 below the eye, beyond the reach of ground following.
+    osg::ref_ptr<osg::Group> scene = world({box(osg::Vec3(-50, -50, -0.1f), osg::Vec3(50, 50, 0))});
+    mode->setNode(scene.get());
+    placeEye(osg::Vec3d(0, 0, 2));
+    state.groundMode = true;
+    state.fallVelocity = 40.0;
+    step(0.1);
+    EXPECT_NEAR(mode->getEye().z(), 0.5, 1e-6) << "the fall ends half a unit above the floor";
+    step(0.1);
+    EXPECT_NEAR(mode->getEye().z(), 1.5225, 1e-4) << "and the eye then stands on it";
+    EXPECT_EQ(state.fallVelocity, 0.0);
+}
+
 TEST_F(BaseNavigationTest, FlyModeAndSuspensionNeitherFollowNorFall)
 {
     osg::ref_ptr<osg::Group> scene = world({box(osg::Vec3(-50, -50, -1), osg::Vec3(50, 50, 0))});
@@ -240,6 +256,7 @@ TEST_F(BaseNavigationTest, WallPushesTheEyeBackToHalfAUnit)
     EXPECT_NEAR(mode->getEye().x(), -0.2, 1e-6);
     EXPECT_NEAR(mode->getEye().y(), 0.0, 1e-9);
     EXPECT_NEAR(mode->getEye().z(), 0.0, 1e-9);
+    EXPECT_NEAR((state.position - mode->getEye()).length(), 0.0, 1e-12) << "the view is drawn from there";
 }
 
 TEST_F(BaseNavigationTest, CeilingPushesTheEyeDownByTheFullUpwardReach)
@@ -281,14 +298,12 @@ TEST_F(BaseNavigationTest, HeadUpDisplayNearTheOriginIsNoWall)
         return hud;
     };
 
-    // Without the mask bit the widgets stop the eye as if they were a wall: the fixture
+    // Without the mask bit the probe meets the widgets as if they were a wall: the fixture
     // really puts them in the rays' way.
     {
         osg::ref_ptr<osg::Group> scene = world({makeHud(~0u)});
-        mode->setNode(scene.get());
-        placeEye(osg::Vec3d(0.1, 1, 0));
-        step(0.02);
-        ASSERT_NE(mode->getEye(), osg::Vec3d(0.1, 1, 0)) << "the stand-in display must be hit without its mask";
+        ASSERT_TRUE(BexaBaseManipulator::probeCollision(scene.get(), osg::Vec3d(0.1, 1, 0), 0.5, 1.0).found)
+            << "the stand-in display must be hit without its mask";
     }
 
     osg::ref_ptr<osg::Group> scene = world({makeHud(nodemasks::OVERLAY)});

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the navigation tests: synthetic events in a 1280 x 800 window, an action
 // adapter that records pointer warps, box worlds, and a guard that restores the settings.
+#include "common/NodeMasks.h"
 #include "settings/GlobalSettings.h"
 #include "support/NotifyCapture.h"
 
@@ -12,7 +13,12 @@
 #include <osg/ShapeDrawable>
 #include <osgGA/GUIActionAdapter>
 #include <osgGA/GUIEventAdapter>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,6 +103,31 @@ inline osg::ref_ptr<osg::Group> world(std::initializer_list<osg::ref_ptr<osg::No
     osg::ref_ptr<osg::Group> root = new osg::Group;
     for (const osg::ref_ptr<osg::Node>& child : children) root->addChild(child.get());
     return root;
+}
+
+/** Distance from `from` to the first surface of the model content (the overlays left out) on the
+    straight way to `to`; infinity when there is none. */
+inline double firstSurface(osg::Node& scene, const osg::Vec3d& from, const osg::Vec3d& to)
+{
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> intersector = new osgUtil::LineSegmentIntersector(from, to);
+    osgUtil::IntersectionVisitor visitor(intersector.get());
+    visitor.setTraversalMask(nodemasks::WORLD_INTERSECTION);
+    scene.accept(visitor);
+    if (!intersector->containsIntersections()) return std::numeric_limits<double>::infinity();
+    return (intersector->getFirstIntersection().getWorldIntersectPoint() - from).length();
+}
+
+/** The nearest surface within `reach` along the collision probe's eight horizontal directions. */
+inline double sideClearance(osg::Node& scene, const osg::Vec3d& eye, double reach = 2.0)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int ray = 0; ray < 8; ++ray)
+    {
+        const double angle = osg::PI / 4.0 * ray;
+        const osg::Vec3d direction(std::cos(angle), std::sin(angle), 0.0);
+        nearest = std::min(nearest, firstSurface(scene, eye, eye + direction * reach));
+    }
+    return nearest;
 }
 
 /** Keeps every test's changes to the shared settings from leaking into the next test. */
