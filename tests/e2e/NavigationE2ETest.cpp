@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -57,20 +58,24 @@ protected:
     void startWith(const std::string& tag, const std::string& model, bool (*shown)(const E2EImage::Pixel&),
                    double atLeast = 0.03)
     {
+        startWith(tag, model, [shown, atLeast](const E2EImage& c) {
+            const double f = c.fraction(shown);
+            return f > atLeast && f < 0.5;
+        });
+    }
+
+    // Starts the program on a model and waits until its view is `settled`.
+    void startWith(const std::string& tag, const std::string& model,
+                   const std::function<bool(const E2EImage&)>& settled)
+    {
         ASSERT_TRUE(session->start({model}));
         window = session->waitForWindow(E2ESession::kMainTitle);
         ASSERT_FALSE(window.empty()) << session->stderrText();
         // The first pictures on a loaded machine may come before the view has gone home: wait for
         // the settled view, the model seen from afar.
         E2EImage canvas;
-        ASSERT_TRUE(session->waitForCanvas(
-            window,
-            [shown, atLeast](const E2EImage& c) {
-                const double f = c.fraction(shown);
-                return f > atLeast && f < 0.5;
-            },
-            60.0, canvas, tag + "-loaded"))
-            << "the model was never drawn from afar: it covers " << canvas.fraction(shown) << " of the view";
+        ASSERT_TRUE(session->waitForCanvas(window, settled, 60.0, canvas, tag + "-loaded"))
+            << "the model was never drawn from afar";
         ASSERT_TRUE(session->focus(window));
     }
 
@@ -135,17 +140,12 @@ TEST_F(NavigationE2E, FlyingIntoThePublicCowKeepsTheEyeOutsideIt)
     std::remove(pathFile.c_str());
 
     session.reset(new E2ESession("fly-into-cow"));
-    ASSERT_TRUE(session->start({model}));
-    window = session->waitForWindow(E2ESession::kMainTitle);
-    ASSERT_FALSE(window.empty()) << session->stderrText();
-    E2EImage canvas;
-    ASSERT_TRUE(session->waitForCanvas(
-        window,
-        [](const E2EImage& c) {
-            return belowBar(c).fraction([](const E2EImage::Pixel& p) { return !isClear(p); }) > 0.05;
-        },
-        60.0, canvas, "cow-loaded"));
-    ASSERT_TRUE(session->focus(window));
+    // The cow drawn from afar: empty space round it, and the cow itself.
+    startWith("cow", model, [](const E2EImage& c) {
+        const double empty = belowBar(c).fraction(isClear);
+        return empty > 0.4 && empty < 0.95;
+    });
+    if (HasFatalFailure()) return;
 
     // Fly mode, so that gravity plays no part; the path recorded from before the flight to after it.
     ASSERT_TRUE(session->key({"f"}));
