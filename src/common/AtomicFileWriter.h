@@ -24,17 +24,34 @@ public:
     const std::string& temporaryPath() const { return _temporary; }
     /** A binary stream on the temporary file (opened on first use). */
     std::ofstream& stream();
-    /** Closes the stream, checks it, and renames the temporary file over the target.
+    /** Closes the stream and checks it (or, after a writer that wrote the temporary file by name,
+        that the device lost nothing of it), and renames the temporary file over the target.
         On any failure the temporary file is removed and the target is untouched. */
     bool commit();
+
+    /** Why this save failed, in the user's words ("no space left on the device", "permission
+        denied", "the folder does not exist", "read-only file system", ...): the error of the step
+        of ours that failed, or, when the content could not be written (by our stream or by a
+        writer that opens the temporary file by name), what the file system answers a further
+        write of the temporary file; `otherwise` when neither says why. Call it while the writer
+        lives: the temporary file goes with it. */
+    std::string failureReason(const std::string& otherwise = "the file could not be written");
+
+    /** An error number of the file system in the user's words. */
+    static std::string describeError(int error);
 
 private:
     void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix,
                                     const std::string& suffix) const;
+    /** The error a further write at the end of the temporary file meets (the content is left as
+        it was); 0 when it is taken. */
+    int probeTemporary() const;
+    bool folderExists() const;
 
     std::string _target;
     std::string _temporary;
     std::ofstream _stream;
     int _lock = -1;
     bool _committed = false;
+    int _error = 0; ///< errno of the step of ours that failed
 };

@@ -1,5 +1,6 @@
 #include "common/AtomicFileWriter.h"
 
+#include "support/FailingFolder.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -78,14 +80,40 @@ TEST(AtomicFileWriterTest, AnAbandonedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(countEntries(folder), 1);
 }
 
-TEST(AtomicFileWriterTest, AFolderThatCannotTakeTheFileFailsToCreate)
+TEST(AtomicFileWriterTest, ASaveIntoAFolderThatCannotTakeItSaysWhyAndLeavesThePreviousFile)
 {
-    // A path below a regular file: not even root can create it.
-    const std::string folder = testpaths::makeTempDir("atomic");
-    std::ofstream((folder + "/plain").c_str()) << "x";
-    AtomicFileWriter writer(folder + "/plain/model.peram");
-    EXPECT_FALSE(writer.create());
-    EXPECT_FALSE(writer.commit());
+    // Our stream, and a writer that opens the temporary file by name and closes it unchecked (as
+    // the library's plug-ins do), with less than its buffer to write.
+    for (const bool byName : {false, true})
+        for (const support::FailingFolder::Kind kind : support::FailingFolder::allKinds())
+        {
+            SCOPED_TRACE(std::string(support::FailingFolder::kindName(kind)) + (byName ? ", by name" : ""));
+            support::FailingFolder folder(kind, "atomic-failing", "model.peram");
+            if (!folder.unavailable().empty())
+            {
+                std::cout << "not tried: " << support::FailingFolder::kindName(kind) << ": " << folder.unavailable()
+                          << std::endl;
+                continue;
+            }
+            const std::vector<std::string> before = folder.entries();
+            const std::string target = folder.path("model.peram");
+            {
+                AtomicFileWriter writer(target);
+                if (writer.create())
+                {
+                    if (byName)
+                        std::ofstream(writer.temporaryPath().c_str()) << "new content";
+                    else
+                        writer.stream() << std::string(1024 * 1024, 'n');
+                    EXPECT_FALSE(writer.commit());
+                }
+                else
+                    EXPECT_FALSE(writer.commit());
+                EXPECT_EQ(writer.failureReason(), folder.reason());
+            }
+            EXPECT_EQ(folder.entries(), before);
+            if (!before.empty()) { EXPECT_EQ(fixtures::readFile(target), support::FailingFolder::previousContent()); }
+        }
 }
 
 TEST(AtomicFileWriterTest, TheNextSaveRemovesWhatKilledSavesOfTheSameFileLeft)
