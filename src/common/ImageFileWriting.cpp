@@ -7,24 +7,37 @@
 #include <osgDB/ReaderWriter>
 #include <osgDB/Registry>
 
-#include <sys/stat.h>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace
 {
-// The writer's verdict is not enough: a writer that fails half-way reports success from some
-// plug-ins and leaves an empty file from others.
-bool writeWith(const osg::Image& image, const std::string& extensionOf, const std::string& file)
+enum class ImageWrite
+{
+    WRITTEN,
+    UNWRITABLE_PICTURE, ///< not a kind of picture the writers take
+    NO_WRITER,          ///< no writer for the extension
+    FAILED              ///< the writer failed
+};
+
+// The picture is encoded in memory and written out by us: the library's JPEG writer ends the
+// process (the codec's default error handler calls exit()) when its file cannot take the bytes,
+// on a full device for one. The writer's verdict is not enough either: some report success for
+// a picture they wrote nothing of.
+ImageWrite encode(const osg::Image& image, const std::string& extensionOf, std::string& bytes)
 {
     osg::ref_ptr<const osg::Image> rgb = opaqueRGBImage(image);
+    if (!rgb.valid()) return ImageWrite::UNWRITABLE_PICTURE;
     const std::string extension = getLowerCaseExtension(extensionOf);
-    if (!rgb.valid() || extension.empty()) return false;
-    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(extension);
-    if (!writer) return false;
+    osgDB::ReaderWriter* writer =
+        extension.empty() ? nullptr : osgDB::Registry::instance()->getReaderWriterForExtension(extension);
+    if (!writer) return ImageWrite::NO_WRITER;
+    std::ostringstream out(std::ios::out | std::ios::binary);
     const osgDB::ReaderWriter::WriteResult result =
-        writer->writeImage(*rgb, file, osgDB::Registry::instance()->getOptions());
-    struct stat info;
-    return result.success() && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+        writer->writeImage(*rgb, out, osgDB::Registry::instance()->getOptions());
+    bytes = out.str();
+    return result.success() && !bytes.empty() ? ImageWrite::WRITTEN : ImageWrite::FAILED;
 }
 } // namespace
 
@@ -66,16 +79,35 @@ osg::ref_ptr<const osg::Image> opaqueRGBImage(const osg::Image& image)
     return rgb;
 }
 
-bool writeImageFileAtomically(const osg::Image& image, const std::string& path)
+bool writeImageFileAtomically(const osg::Image& image, const std::string& path, std::string& reason)
 {
+    std::string bytes;
+    switch (encode(image, path, bytes))
+    {
+    case ImageWrite::WRITTEN: break;
+    case ImageWrite::UNWRITABLE_PICTURE: reason = "the picture is of a kind no image writer takes"; return false;
+    case ImageWrite::NO_WRITER:
+        reason = "no image writer for \"." + getLowerCaseExtension(path) + "\" files";
+        return false;
+    case ImageWrite::FAILED: reason = "the image writer failed"; return false;
+    }
     AtomicFileWriter file(path);
-    // The temporary file keeps the target's extension, so the writer sees the same format.
-    return file.create() && writeWith(image, path, file.temporaryPath()) && file.commit();
+    if (file.create() && file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.commit())
+        return true;
+    reason = file.failureReason();
+    return false;
 }
 
 bool writeImageFileDirectly(const osg::Image& image, const std::string& path)
 {
-    if (writeWith(image, path, path)) return true;
+    std::string bytes;
+    if (encode(image, path, bytes) == ImageWrite::WRITTEN)
+    {
+        std::ofstream out(path.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (out) return true;
+    }
     ::unlink(path.c_str());
     return false;
 }

@@ -9,11 +9,11 @@
     Null for a kind of image that is not 8-bit RGB, RGBA, BGR, BGRA or luminance. */
 osg::ref_ptr<const osg::Image> opaqueRGBImage(const osg::Image& image);
 
-/** Writes `image` as opaque RGB with the library's writer for the path's extension, through a
-    temporary file that replaces `path` only when the writer reported success and left a
-    non-empty file. False, with the old file whole, when the extension has no writer, the
-    folder cannot take the file or the write fails. */
-bool writeImageFileAtomically(const osg::Image& image, const std::string& path);
+/** Writes `image` as opaque RGB, encoded by the library's writer for the path's extension,
+    through a temporary file that replaces `path` only when the writer gave a picture and the file
+    took all of it. False, with the old file whole, when the extension has no writer, the writer
+    fails or the folder cannot take the file; then `reason` says which, in words. */
+bool writeImageFileAtomically(const osg::Image& image, const std::string& path, std::string& reason);
 
 /** The same write straight into `path`, for files the program made itself and replaces
     without a question (movie frames); a failed write leaves no file. */

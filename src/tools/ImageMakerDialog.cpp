@@ -27,9 +27,12 @@ wxEND_EVENT_TABLE()
 
 bool saveStillImage(const osg::Image* image, const std::string& path)
 {
-    const bool saved = image && writeImageFileAtomically(*image, path);
-    MessageDialog message;
-    message.show((saved ? "Saved Image to " : "Error saving file: ") + path, MESSAGE_OK);
+    std::string reason = "no picture of the view was made";
+    const bool saved = image && writeImageFileAtomically(*image, path, reason);
+    if (saved)
+        MessageDialog().show("Saved Image to " + path, MESSAGE_OK);
+    else
+        MessageDialog::showFailure("Error saving file: " + path, reason);
     return saved;
 }
 

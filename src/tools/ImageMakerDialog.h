@@ -10,8 +10,8 @@ class wxRadioButton;
 class ImageMakerScene;
 
 /** Writes `image` to `path` (opaque RGB, the writer chosen by the extension, the old file whole
-    on failure) and says which: "Saved Image to " or "Error saving file: " with the path. A null
-    image is a failure. True when the file was written. */
+    on failure) and says which: "Saved Image to " or "Error saving file: " with the path, and then
+    why on a second line. A null image is a failure. True when the file was written. */
 bool saveStillImage(const osg::Image* image, const std::string& path);
 
 /** The modeless window "Image Maker": four boxes show or hide the bars and overlays at once,

@@ -163,6 +163,7 @@ void SaveMovieManager::encodeMovie(int frames, double seconds)
     // container); it replaces the movie only when the encoder succeeded.
     AtomicFileWriter output(path);
     bool saved = output.create();
+    std::string reason;
     if (saved)
     {
         if (movieMakerDialog) movieMakerDialog->Hide();
@@ -178,12 +179,17 @@ void SaveMovieManager::encodeMovie(int frames, double seconds)
         else
             status = _launcher->run(arguments, {});
         struct stat info;
-        saved =
-            status == 0 && ::stat(output.temporaryPath().c_str(), &info) == 0 && info.st_size > 0 && output.commit();
+        const bool made = ::stat(output.temporaryPath().c_str(), &info) == 0 && info.st_size > 0;
+        saved = status == 0 && made && output.commit();
+        // An encoder that could not write says so in its own words only; the device says why.
+        if (!saved && (status != 0 || !made))
+            reason =
+                output.failureReason(status != 0 ? "the encoder failed (exit status " + std::to_string(status) + ")"
+                                                 : "the encoder wrote no movie");
     }
     if (!saved)
     {
-        message("Error saving file: " + path);
+        MessageDialog::showFailure("Error saving file: " + path, reason.empty() ? output.failureReason() : reason);
         return;
     }
     openFolderOf(path);

@@ -140,7 +140,8 @@ TEST_F(ImageMakerGuiTest, CreateImageFailsWithoutAFrameAndRestores)
     script.answerFile(file("shot"));
     script.answer(true);
     press(dialog, ImageMakerDialog::ID_CREATE_IMAGE);
-    EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Error saving file: " + file("shot.jpg")});
+    EXPECT_EQ(script.texts("message"),
+              std::vector<std::string>{"Error saving file: " + file("shot.jpg") + "\nno picture of the view was made"});
     EXPECT_EQ(script.questions()[1].type, 3) << "\"Save captured image\"";
     EXPECT_EQ(script.texts("file")[1], "(*.jpg)|*.jpg|(*.png)|*.png");
     EXPECT_FALSE(dialog->IsShown());

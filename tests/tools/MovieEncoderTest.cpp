@@ -9,10 +9,12 @@
 #include "widgets/WidgetManager.h"
 
 #include "MovieTestSupport.h"
+#include "support/FailingFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -120,10 +122,29 @@ TEST_F(MovieEncoderTest, AFailedRunKeepsTheOldFileAndOpensNothing)
     manager->encodeMovie(3, 1.0);
     EXPECT_EQ(script.texts("message"),
               (std::vector<std::string>{"The file " + movie + " already exists. Do you want to replace it?",
-                                        "Error saving file: " + movie}));
+                                        "Error saving file: " + movie + "\nthe encoder failed (exit status 1)"}));
     EXPECT_EQ(movietest::contents(movie), "an older movie");
     EXPECT_EQ(movietest::countNames(cwd.path(), ".saving-"), 0);
     EXPECT_TRUE(launcher->started.empty());
+
+    // The encoder fails on a full device: the device says why.
+    support::FailingFolder full(support::FailingFolder::FULL, "movie-full", "movie.avi");
+    if (full.unavailable().empty())
+    {
+        const std::vector<std::string> before = full.entries();
+        script.clear();
+        script.answerFile(full.path("movie.avi"));
+        script.answer(true);
+        manager->encodeMovie(3, 1.0);
+        EXPECT_EQ(script.texts("message"),
+                  (std::vector<std::string>{"The file " + full.path("movie.avi") +
+                                                " already exists. Do you want to replace it?",
+                                            "Error saving file: " + full.path("movie.avi") + "\n" + full.reason()}));
+        EXPECT_EQ(movietest::contents(full.path("movie.avi")), support::FailingFolder::previousContent());
+        EXPECT_EQ(full.entries(), before);
+    }
+    else
+        std::cout << "not tried: a full folder: " << full.unavailable() << std::endl;
 
     // No encoder on the PATH: said at once, before any file is asked for.
     PathGuard path;

@@ -1,5 +1,5 @@
 // The still's write road without a display: opaque RGB from any frame, the writer chosen by the
-// extension, the old file whole and "Error saving file: " on every failure.
+// extension, the old file whole and "Error saving file: " with the reason on every failure.
 
 #include "common/DialogScript.h"
 #include "common/ImageFileWriting.h"
@@ -7,6 +7,9 @@
 #include "tools/ImageMakerDialog.h"
 
 #include "MovieTestSupport.h"
+#include "support/FailingFolder.h"
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -47,26 +50,31 @@ TEST(StillImageTest, TheWriteRoadReportsWhatHappened)
     osg::ref_ptr<osg::Image> frame = movietest::solidImage(32, 20, GL_RGBA, 200, 100, 50);
     movietest::writeText(folder + "old.png", "old picture");
 
+    support::FailingFolder full(support::FailingFolder::FULL, "still-full");
+    if (!full.unavailable().empty()) std::cout << "not tried: a full folder: " << full.unavailable() << std::endl;
     struct Case
     {
         std::string path;
         bool saved;
-        std::string magic; // the file's first bytes when saved
+        std::string magic; // the file's first bytes when saved; why it failed otherwise
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {folder + "shot.jpg", true, "\xFF\xD8"},
         {folder + "SHOT.PNG", true, "\x89PNG"},
         {folder + "a b 'q' 100% ü/still ü.jpg", true, "\xFF\xD8"},
-        {folder + "shot.bmpx", false, ""},
-        {folder + "missing/shot.jpg", false, ""},
+        {folder + "shot.bmpx", false, "no image writer for \".bmpx\" files"},
+        {folder + "missing/shot.jpg", false, "the folder does not exist"},
     };
+    if (full.unavailable().empty())
+        for (const char* name : {"shot.jpg", "shot.png"}) cases.push_back({full.path(name), false, full.reason()});
     for (const Case& c : cases)
     {
         DialogScript script;
         script.answer(true);
         EXPECT_EQ(saveStillImage(frame.get(), c.path), c.saved) << c.path;
         EXPECT_EQ(script.texts("message"),
-                  std::vector<std::string>{(c.saved ? "Saved Image to " : "Error saving file: ") + c.path});
+                  std::vector<std::string>{c.saved ? "Saved Image to " + c.path
+                                                   : "Error saving file: " + c.path + "\n" + c.magic});
         if (c.saved) { EXPECT_EQ(movietest::contents(c.path).substr(0, c.magic.size()), c.magic) << c.path; }
         else
             EXPECT_FALSE(movietest::exists(c.path)) << c.path;
@@ -82,7 +90,9 @@ TEST(StillImageTest, TheWriteRoadReportsWhatHappened)
     floats->allocateImage(2, 2, 1, GL_RGB, GL_FLOAT);
     EXPECT_FALSE(saveStillImage(floats.get(), folder + "old.png"));
     EXPECT_EQ(movietest::contents(folder + "old.png"), "old picture");
-    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error saving file: " + folder + "old.png",
-                                                                 "Error saving file: " + folder + "old.png"}));
+    EXPECT_EQ(script.texts("message"),
+              (std::vector<std::string>{"Error saving file: " + folder + "old.png\nno picture of the view was made",
+                                        "Error saving file: " + folder +
+                                            "old.png\nthe picture is of a kind no image writer takes"}));
     EXPECT_EQ(movietest::countNames(folder, ".saving-"), 0);
 }
