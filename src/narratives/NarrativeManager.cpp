@@ -96,13 +96,17 @@ void NarrativeManager::storeInModel(osg::Node* modelRoot)
         const Narrative* narrative = dynamic_cast<const Narrative*>(root->getChild(i));
         if (narrative && !listed(narrative)) root->removeChildren(i, 1);
     }
+    bool newlyLocked = false;
     for (const osg::ref_ptr<NarrativeReference>& entry : list.getEntries())
     {
         Narrative* narrative = entry->getNarrative();
         if (!narrative) continue;
+        newlyLocked = newlyLocked || !narrative->getLock();
         narrative->setLock(true);
         if (!root->containsNode(narrative)) root->addChild(narrative);
     }
+    // The cards say "LOCK" from now on, not only after whatever rebuilds them next.
+    if (newlyLocked) listEditor->rebuildCards();
 }
 
 void NarrativeManager::loadFromModel(osg::Node* modelRoot)
@@ -150,12 +154,12 @@ bool NarrativeManager::saveNarrativeFile(NarrativeReference* reference)
     AtomicFileWriter file(path);
     if (!file.create() || !file.stream())
     {
-        showMessage("Error opening file " + path + " for write.");
+        MessageDialog::showFailure("Error opening file " + path + " for write.", file.failureReason());
         return false;
     }
     if (!writeNodeStream(*reference->getNarrative(), file.stream(), false) || !file.commit())
     {
-        showMessage("Error saving narrative: " + path);
+        MessageDialog::showFailure("Error saving narrative: " + path, file.failureReason());
         return false;
     }
     return true;

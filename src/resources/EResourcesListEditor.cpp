@@ -1433,13 +1433,13 @@ bool EResourcesListEditor::saveResourceFile(const std::string& path)
     AtomicFileWriter file(path);
     if (!file.create())
     {
-        tell("Error opening file " + path + " for write.");
+        MessageDialog::showFailure("Error opening file " + path + " for write.", file.failureReason());
         return false;
     }
     if (!list->getLock() && ERExportOptionDialog::ask()) list->setLock(true);
     if (!writeNodeStream(*list, file.stream(), true) || !file.commit())
     {
-        tell("Error saving embedded resources: " + path);
+        MessageDialog::showFailure("Error saving embedded resources: " + path, file.failureReason());
         return false;
     }
     return true;

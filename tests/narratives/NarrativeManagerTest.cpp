@@ -5,6 +5,8 @@
 #include "narratives/NarrativeListEditor.h"
 #include "narratives/NarrativeManager.h"
 #include "narratives/NarrativePlayer.h"
+#include "overlays/PRMulti.h"
+#include "widgets/Label.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
@@ -46,6 +48,15 @@ protected:
 
     NarrativeList& list() { return _manager.listEditor->getList(); }
 
+    /** How many cards of the list bar say "LOCK". */
+    int lockMarks()
+    {
+        int marks = 0;
+        for (osgNewWidget::Widget* widget : _manager.listEditor->getStrip()->getStrip()->getWidgets())
+            if (auto* label = dynamic_cast<osgNewWidget::Label*>(widget)) marks += label->getText() == "LOCK";
+        return marks;
+    }
+
     std::vector<std::string> titles()
     {
         std::vector<std::string> result;
@@ -78,7 +89,10 @@ TEST_F(NarrativeManagerTest, ModelRootsKeepListedNarrativesOnceLockedAndInOrder)
     EXPECT_EQ(list().getCurrentIndex(), 1);
 
     _manager.listEditor->addReference(new NarrativeReference("", titled("C").get()));
+    EXPECT_EQ(lockMarks(), 0);
     _manager.storeInModel(root.get());
+    // The cards show the lock at once, not after whatever rebuilds them next.
+    EXPECT_EQ(lockMarks(), 3);
     _manager.storeInModel(root.get());
     EXPECT_EQ(fixtures::countNodes(*root, "Narrative"), 3u);
     for (const auto& entry : list().getEntries()) EXPECT_TRUE(entry->getNarrative()->getLock());
@@ -177,7 +191,8 @@ TEST_F(NarrativeManagerTest, ExportWithoutEntryOrFolderIsReported)
         script.answer(true);
         _manager.exportNarrative();
         EXPECT_EQ(script.texts("message"),
-                  (std::vector<std::string>{"Error opening file " + _dir + "/missing/folder/t.nar for write."}));
+                  (std::vector<std::string>{"Error opening file " + _dir +
+                                            "/missing/folder/t.nar for write.\nthe folder does not exist"}));
     }
     {
         DialogScript script;

@@ -162,8 +162,8 @@ TEST_F(EResourcesFileTest, AFailedSaveLeavesThePreviousFileWhole)
     std::ofstream(file("plain").c_str()) << "x";
     editor->setMasterList(sample().get(), false);
     EXPECT_FALSE(editor->saveResourceFile(file("plain/resources.ere")));
-    EXPECT_EQ(script.texts("message"),
-              std::vector<std::string>{"Error opening file " + file("plain/resources.ere") + " for write."});
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Error opening file " + file("plain/resources.ere") +
+                                                                " for write.\nthe folder does not exist"});
     EXPECT_TRUE(script.texts("form").empty()); // asked nothing before it failed
 
     // A target that cannot be replaced (a folder of that name): the write fails at the end and
@@ -174,7 +174,8 @@ TEST_F(EResourcesFileTest, AFailedSaveLeavesThePreviousFileWhole)
     script.clear();
     script.answer(false);
     EXPECT_FALSE(editor->saveResourceFile(target));
-    EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Error saving embedded resources: " + target});
+    EXPECT_EQ(script.texts("message"),
+              std::vector<std::string>{"Error saving embedded resources: " + target + "\na folder has that name"});
     EXPECT_EQ(fixtures::readFile(target + "/inside"), "old");
 }
 
