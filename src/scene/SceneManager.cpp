@@ -24,6 +24,7 @@
 #include "scene/AboutDialogHolder.h"
 #include "scene/CoordinateDialogHolder.h"
 #include "scene/DisplayDialogHolder.h"
+#include "scene/ExportFormatGuard.h"
 #include "scene/ExternalReferenceVisitor.h"
 #include "scene/ImageMakerDialogHolder.h"
 #include "scene/KdTreeWriteGuard.h"
@@ -538,11 +539,12 @@ void SceneManager::saveModel(const std::string& path)
 {
     if (!modelRoot.valid()) return;
     AtomicFileWriter file(path);
-    if (getLowerCaseExtension(path) == "peram")
+    const std::string extension = getLowerCaseExtension(path);
+    if (extension == "peram")
     {
         if (!file.create() || !file.stream())
         {
-            showMessage("Error opening file " + path + " for write.");
+            MessageDialog::showFailure("Error opening file " + path + " for write.", file.failureReason());
             return;
         }
         resolveExternalReferences();
@@ -559,13 +561,14 @@ void SceneManager::saveModel(const std::string& path)
         progress.open("Saving file. Please wait.");
         const bool saved = writeNodeStream(*modelRoot, file.stream(), false) && file.commit();
         progress.close();
-        if (!saved) showMessage("Error saving file: " + path);
+        if (!saved) MessageDialog::showFailure("Error saving file: " + path, file.failureReason());
         return;
     }
 
     resolveExternalReferences();
     KdTreeWriteGuard keepKdTreesOut(*modelRoot);
     BrandingRestGuard brandingAtRest(brandingManager);
+    ExportFormatGuard fitTheFormat(*modelRoot, extension);
     ProgressDialog progress;
     progress.open("Saving file. Please wait.");
     bool saved = false;
@@ -583,7 +586,15 @@ void SceneManager::saveModel(const std::string& path)
         saved = saved && file.commit();
     }
     progress.close();
-    if (!saved) showMessage("Error saving file: " + path);
+    if (saved) return;
+    // What the format cannot hold fails the write wherever it goes; the folder's state says why
+    // any other write failed.
+    std::string reason = fitTheFormat.getUnstorable();
+    if (reason.empty())
+        reason = file.failureReason(osgDB::Registry::instance()->getReaderWriterForExtension(extension)
+                                        ? "the library's writer for \"." + extension + "\" files failed"
+                                        : "no writer for \"." + extension + "\" files");
+    MessageDialog::showFailure("Error saving file: " + path, reason);
 }
 
 void SceneManager::resolveExternalReferences()

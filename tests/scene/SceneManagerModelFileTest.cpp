@@ -3,6 +3,9 @@
 
 #include "common/DialogScript.h"
 #include "loading/ModelFileReader.h"
+#include "narratives/Narrative.h"
+#include "support/FailingFolder.h"
+#include "support/NotifyCapture.h"
 #include "support/SceneFixtures.h"
 #include "support/TestPaths.h"
 
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -259,25 +263,95 @@ TEST_F(SceneManagerModelFileTest, ExportKeepsTheCurrentPathOfTheOpenedModel)
     EXPECT_EQ(ascii->getName(), "good");
 }
 
-TEST_F(SceneManagerModelFileTest, AFailedSaveReportsAndLeavesThePreviousFileWhole)
+TEST_F(SceneManagerModelFileTest, AFailedSaveSaysWhyAndLeavesThePreviousFileWhole)
 {
     loadGood();
-    // Below a regular file nothing can be created, not even by root.
-    fixtures::writeBytes(file("plain"), "x");
-    script.clear();
-    manager.saveModel(file("plain/model.peram"));
-    manager.saveModel(file("plain/model.osgt"));
-    EXPECT_EQ(script.texts("message"),
-              (std::vector<std::string>{"Error opening file " + file("plain/model.peram") + " for write.",
-                                        "Error saving file: " + file("plain/model.osgt")}));
+    for (const support::FailingFolder::Kind kind : support::FailingFolder::allKinds())
+        for (const std::string extension : {"peram", "osgt", "ive"})
+        {
+            SCOPED_TRACE(std::string(support::FailingFolder::kindName(kind)) + ", ." + extension);
+            const std::string name = "model." + extension;
+            support::FailingFolder failing(kind, "models-failing", name);
+            if (!failing.unavailable().empty())
+            {
+                std::cout << "not tried: " << support::FailingFolder::kindName(kind) << ": " << failing.unavailable()
+                          << std::endl;
+                break;
+            }
+            const std::vector<std::string> before = failing.entries();
+            const std::string path = failing.path(name);
+            // Only a full folder lets the file be opened; the program's own format then asks its
+            // export options.
+            const bool opens = kind == support::FailingFolder::FULL;
+            script.clear();
+            if (opens && extension == "peram") script.answer(true);
+            support::ScopedNotifyCapture notes(osg::WARN);
+            manager.saveModel(path);
+            const std::string headline = !opens && extension == "peram" ? "Error opening file " + path + " for write."
+                                                                        : "Error saving file: " + path;
+            const std::string text = headline + "\n" + failing.reason();
+            EXPECT_EQ(script.texts("message"), std::vector<std::string>{text});
+            EXPECT_TRUE(notes.capture->contains(osg::WARN, text + "\n")) << notes.capture->text(osg::WARN);
+            EXPECT_EQ(failing.entries(), before);
+            if (!before.empty()) { EXPECT_EQ(fixtures::readFile(path), support::FailingFolder::previousContent()); }
+        }
 
     // A format nobody writes: the writer fails after the temporary file was made.
     const std::string previous = file("model.nosuchformat");
     fixtures::writeBytes(previous, "previous content");
     script.clear();
     manager.saveModel(previous);
-    EXPECT_EQ(script.texts("message"), (std::vector<std::string>{"Error saving file: " + previous}));
+    EXPECT_EQ(script.texts("message"),
+              (std::vector<std::string>{"Error saving file: " + previous + "\nno writer for \".nosuchformat\" files"}));
     EXPECT_EQ(fixtures::readFile(previous), "previous content");
+}
+
+// The ".ive" writer knows only the library's classes: the program's own nodes stay out of the
+// file, without a warning for each, and in the open model; a particle system, which that writer
+// cannot store, fails the export with that reason.
+TEST_F(SceneManagerModelFileTest, AnIveExportHoldsTheModelAloneAndSaysItCannotHoldParticles)
+{
+    osg::ref_ptr<osg::Group> stored = fixtures::boxGroup("good");
+    const unsigned int content = stored->getNumChildren();
+    stored->addChild(new Narrative);
+    ASSERT_TRUE(fixtures::writePeram(*stored, file("good.peram")));
+    manager.loadModel(file("good.peram"));
+    ASSERT_TRUE(manager.isModelLoaded());
+    osg::Group* root = manager.getModelRoot()->asGroup();
+    ASSERT_NE(root, nullptr);
+    script.answer(true); // the export options: the resource list and the narratives go in
+    manager.saveModel(file("with-records.peram"));
+    std::vector<osg::Node*> children;
+    for (unsigned int i = 0; i < root->getNumChildren(); ++i) children.push_back(root->getChild(i));
+    ASSERT_GT(children.size(), content + 2) << "the branding canvas, the model information and the narrative";
+
+    {
+        support::ScopedNotifyCapture notes(osg::WARN);
+        manager.saveModel(file("model.ive"));
+        EXPECT_TRUE(script.texts("message").empty()) << script.texts("message")[0];
+        EXPECT_FALSE(notes.capture->contains(osg::WARN, "Unknown node")) << notes.capture->text(osg::WARN);
+    }
+    std::vector<osg::Node*> after;
+    for (unsigned int i = 0; i < root->getNumChildren(); ++i) after.push_back(root->getChild(i));
+    EXPECT_EQ(after, children);
+    const ModelFileReader::Result back = ModelFileReader::read(file("model.ive"));
+    ASSERT_EQ(back.status, ModelFileReader::READ_OK) << back.detail;
+    ASSERT_NE(back.node->asGroup(), nullptr);
+    EXPECT_EQ(back.node->asGroup()->getNumChildren(), content);
+
+    osg::ref_ptr<osg::Geode> sparks = new osg::Geode;
+    sparks->addDrawable(new osgParticle::ParticleSystem);
+    root->addChild(sparks.get());
+    const std::string ive = fixtures::readFile(file("model.ive"));
+    script.clear();
+    manager.saveModel(file("model.ive"));
+    EXPECT_EQ(script.texts("message"), std::vector<std::string>{"Error saving file: " + file("model.ive") +
+                                                                "\nthe \".ive\" format cannot hold particle systems"});
+    EXPECT_EQ(fixtures::readFile(file("model.ive")), ive);
+    // The library's stream formats hold both.
+    script.clear();
+    manager.saveModel(file("model.osgb"));
+    EXPECT_TRUE(script.texts("message").empty());
 }
 
 TEST_F(SceneManagerModelFileTest, ExportingTheEmptyRootWithoutAModelWritesIt)
