@@ -37,7 +37,10 @@ TEST(SaveFailureE2E, AnExportIntoAFullFolderSaysWhy)
     for (int i = 0; i < 100 && session.stderrText().find(lines) == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(session.stderrText().find(lines), std::string::npos) << session.stderrText();
-    EXPECT_EQ(full.entries(), before) << "a file or a temporary one was left";
     ASSERT_TRUE(session.answerWithReturn(E2ESession::kMessageTitle));
+    // The temporary file goes when the save is over, once the message was read.
+    for (int i = 0; i < 50 && full.entries() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(full.entries(), before) << "a file or a temporary one was left";
     EXPECT_TRUE(session.running());
 }
