@@ -10,6 +10,7 @@
 #include "loading/ImpossibleImageError.h"
 #include "loading/LoadingDoor.h"
 #include "loading/MissingFiles.h"
+#include "loading/ProcessLimits.h"
 #include "loading/ParticleStateCarrier.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
@@ -43,6 +44,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -64,8 +66,11 @@ const double kProbeSecondsPerSquareMiB = 3;
 const unsigned long long kProbeFloorMemory = 512ull << 20;
 const unsigned long long kProbeMemoryPerInputByte = 64;
 const char* const kReadingKey = "peram.reading";
-// Where a probe writes the names of the files it could not find.
+// Where a probe writes the names of the files it could not find, and why a read failed.
 const char* const kProbeNotesDescriptor = "3";
+const char* const kProbeReasonDescriptor = "4";
+// The most of the probe's reason that is taken: one sentence of the stream reader's.
+const std::size_t kMaxReasonBytes = 1024;
 thread_local unsigned long long t_lastAnswerBytes = 0;
 // The answer's bound (see maxAnswerBytes): bytes of scene stream per byte of input, and a floor that
 // the stream's fixed parts and the scenes of the smallest files stay under.
@@ -327,6 +332,7 @@ struct WaitingProbe
     int job = -1;
     int output = -1;
     int notes = -1;                     ///< the names of the files it could not find, one a line
+    int reason = -1;                    ///< why a read failed, in words, when the probe says
     std::vector<std::string> arguments; ///< the program and its limits, as it was started
 };
 
@@ -335,6 +341,7 @@ void discardProbe(WaitingProbe& probe)
     if (probe.job >= 0) ::close(probe.job);
     if (probe.output >= 0) ::close(probe.output);
     if (probe.notes >= 0) ::close(probe.notes);
+    if (probe.reason >= 0) ::close(probe.reason);
     if (probe.pid > 0)
     {
         ::kill(probe.pid, SIGKILL);
@@ -353,7 +360,8 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     ClosedOnExit theirs{ends[1]};
     AnonymousFile output("peram-scene");
     AnonymousFile notes("peram-notes");
-    if (output.fd() < 0 || notes.fd() < 0)
+    AnonymousFile reason("peram-reason");
+    if (output.fd() < 0 || notes.fd() < 0 || reason.fd() < 0)
     {
         discardProbe(probe);
         return false;
@@ -363,6 +371,8 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(const_cast<char*>("--notes"));
     argv.push_back(const_cast<char*>(kProbeNotesDescriptor));
+    argv.push_back(const_cast<char*>("--reason"));
+    argv.push_back(const_cast<char*>(kProbeReasonDescriptor));
     argv.push_back(const_cast<char*>("--job"));
     argv.push_back(nullptr);
     const std::vector<std::string> environment = probeEnvironment();
@@ -376,6 +386,7 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     posix_spawn_file_actions_adddup2(&actions, output.fd(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, notes.fd(), 3);
+    posix_spawn_file_actions_adddup2(&actions, reason.fd(), 4);
     const int spawned = ::posix_spawn(&probe.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
@@ -386,6 +397,7 @@ bool startProbe(const std::vector<std::string>& arguments, WaitingProbe& probe)
     }
     probe.output = output.release();
     probe.notes = notes.release();
+    probe.reason = reason.release();
     return true;
 }
 
@@ -415,6 +427,16 @@ void reportMissingFiles(int notes)
         MissingFiles::report(names.substr(begin, end - begin));
         begin = end + 1;
     }
+}
+
+/** What the probe wrote of why the read failed: its first line, "" when it wrote none. */
+std::string probeReason(int reason)
+{
+    struct stat written;
+    if (::fstat(reason, &written) != 0 || written.st_size <= 0) return std::string();
+    std::string text(static_cast<std::size_t>(std::min<off_t>(written.st_size, kMaxReasonBytes)), '\0');
+    if (!ReadableFile::readAt(reason, 0, &text[0], text.size())) return std::string();
+    return text.substr(0, text.find_first_of(std::string("\n\0", 2)));
 }
 
 /** A probe for a job: the one waiting when it was started with these arguments, or a new one. */
@@ -531,6 +553,7 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
     const pid_t pid = probe.pid;
     AnonymousFile output = AnonymousFile::adopt(probe.output);
     AnonymousFile notes = AnonymousFile::adopt(probe.notes);
+    AnonymousFile reason = AnonymousFile::adopt(probe.reason);
     keepProbeWaiting(arguments);
 
     // The probe scales its own limits with what it reads; this one, the ceiling, also stops a probe
@@ -614,14 +637,24 @@ bool runProbe(const std::string& path, unsigned long long fileBytes, bool image,
         case 15: detail = "the file is not a regular file of a format that is read"; break;
         case 16: detail = "the text of the file ends before its scene does"; break;
         case 17: detail = ImpossibleImageError().what(); break;
-        case 18: detail = "a shape in the file would build more than the size of the file allows"; break;
         case 19: detail = "the text of the file does not match the classes it names"; break;
         case 20: detail = "the text of the file goes on after its scene"; break;
-        case 21: detail = "the file stores a setting with a value it cannot take"; break;
-        default:
-            detail = "the file reader failed on the file (status " + std::to_string(WEXITSTATUS(status)) + ")";
+        // The stream reader's own words for what it refused, as this process's reader says them.
+        case 12: detail = probeReason(reason.fd()); break;
+        case 18:
+            detail = probeReason(reason.fd());
+            if (detail.empty()) detail = "a shape in the file would build more than the size of the file allows";
             break;
+        case 21:
+            detail = probeReason(reason.fd());
+            if (detail.empty()) detail = "the file stores a setting with a value it cannot take";
+            break;
+        case 22: detail = "the file reader could not set the limits of its read"; break;
+        // An end the probe does not give (a plug-in that exits, a sanitizer's abort) has no words of
+        // its own; the user is never shown the number.
+        default: detail.clear(); break;
         }
+        if (detail.empty()) detail = "the file reader stopped on the file without reading it";
     }
     else if (WIFSIGNALED(status))
     {
@@ -934,15 +967,23 @@ std::string ModelFileReader::probeExecutable()
 
 void ModelFileReader::setProbeExecutable(const std::string& path) { s_probeExecutable = path; }
 
-unsigned int ModelFileReader::probeSeconds() { return s_probeSeconds ? s_probeSeconds : kDefaultProbeSeconds; }
+unsigned int ModelFileReader::probeSeconds()
+{
+    // Within the session's own hard limit, which the probe inherits: the read must end by our limit.
+    const unsigned long long asked = s_probeSeconds ? s_probeSeconds : kDefaultProbeSeconds;
+    return static_cast<unsigned int>(ProcessLimits::cpuCeiling(asked));
+}
 
 void ModelFileReader::setProbeSeconds(unsigned int seconds) { s_probeSeconds = seconds; }
 
 unsigned long long ModelFileReader::probeMemory()
 {
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) return 2ull << 30;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 2;
+    const unsigned long long half = pages <= 0 || pageSize <= 0 ? 2ull << 30
+                                                                : static_cast<unsigned long long>(pages) *
+                                                                      static_cast<unsigned long long>(pageSize) / 2;
+    // Within the session's own hard limit of address space, which the probe inherits.
+    return std::min(half, ProcessLimits::hard(RLIMIT_AS));
 }
 
 unsigned int ModelFileReader::probeSecondsFor(unsigned long long inputBytes)

@@ -1,6 +1,6 @@
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] [--image] -- FILE
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] --image-bytes EXT
-// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] --job
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] [--reason FD] [--image] -- FILE
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] [--reason FD] --image-bytes EXT
+// peram-probe [--memory BYTES] [--cpu SECONDS] [--output BYTES] [--notes FD] [--reason FD] --job
 //
 // Reads FILE with the scene-graph library's plug-ins in a process of its own and writes what it read
 // to standard output as a binary scene stream with every image as inline pixel data, so that the
@@ -10,7 +10,10 @@
 // standard input instead (an image file embedded in a scene stream), EXT naming its format. With
 // --output the stream may be at most BYTES long (the system stops a longer one with SIGXFSZ).
 // With --notes FD the names of the files the model names and that are not there are written to the
-// open descriptor FD, one a line, each once. With --job the probe starts ahead of its job: once its
+// open descriptor FD, one a line, each once. With --reason FD a read that fails on what the file
+// holds writes why to the open descriptor FD, in the words the program's own reader uses. The limits
+// are ceilings within those the probe was started with: a hard limit can be lowered, never raised, so
+// each is taken as the lower of the two. With --job the probe starts ahead of its job: once its
 // limits are set and its filter is entered it reads the job from standard input, up to its end:
 // "model", "image", "image-bytes" or "stream-bytes", a NUL, the file (or the extension), a NUL, and
 // for the two byte jobs the bytes.
@@ -22,8 +25,9 @@
 // its scene does, 17 when an image's stated size cannot match any data, 18 when what the stored
 // numbers of a scene stream would build is more than its size allows (a shape's tessellation), 19 when
 // a text stream holds what its classes do not read (a property, a value, a bracket or a class out of
-// place), 20 when a text stream goes on after its scene, and 2 on a wrong command line (1 is what a
-// sanitizer's abort leaves).
+// place), 20 when a text stream goes on after its scene, 21 when a stored enumeration holds a value
+// outside its set, 22 when a limit could not be set, and 2 on a wrong command line (1 is what a
+// sanitizer's abort leaves). With 12, 18 and 21 the reason goes to the --reason descriptor.
 //
 // Standard output is the answer and nothing else: the descriptor is kept for the answer and standard
 // output itself is pointed at standard error at once, so that the library's notices (and anything a
@@ -43,6 +47,7 @@
 #include "loading/ModelFileReader.h"
 #include "loading/ParticleStateCarrier.h"
 #include "loading/PluginLibraryPolicy.h"
+#include "loading/ProcessLimits.h"
 #include "loading/ProbeSandbox.h"
 #include "loading/ReadableFile.h"
 #include "loading/SwitchNameCarrier.h"
@@ -82,12 +87,16 @@ thread_local int t_depth = 0;
 int s_answer = 1;
 /** Where the names of the files the model names and that are not there go (--notes), or -1. */
 int s_notes = -1;
+/** Where the reason of a failed read goes (--reason), or -1. */
+int s_reason = -1;
 const int kTextEndedStatus = 16;
 const int kImpossibleImageStatus = 17;
 const int kLargerThanItsSizeStatus = 18;
 const int kTextMismatchStatus = 19;
 const int kTextLeftOverStatus = 20;
 const int kUnknownEnumerationStatus = 21;
+const int kFailedStatus = 12;
+const int kLimitsStatus = 22;
 
 bool parseNumber(const char* text, unsigned long long& value)
 {
@@ -96,12 +105,19 @@ bool parseNumber(const char* text, unsigned long long& value)
     return end && end != text && *end == '\0';
 }
 
-void limit(int resource, unsigned long long soft, unsigned long long hard)
+/** Tells the program why the read failed, once: the first reason is the one the reader met. */
+void tellReason(const std::string& reason)
 {
-    struct rlimit value;
-    value.rlim_cur = static_cast<rlim_t>(soft);
-    value.rlim_max = static_cast<rlim_t>(hard);
-    ::setrlimit(resource, &value);
+    if (s_reason < 0 || reason.empty()) return;
+    const std::string line = reason + '\n';
+    for (std::size_t written = 0; written < line.size();)
+    {
+        const ssize_t n = ::write(s_reason, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    s_reason = -1;
 }
 
 /** What the read may spend: the limits of ModelFileReader's rule for the bytes read so far (the job's
@@ -114,8 +130,9 @@ class ReadBudget
 public:
     void begin(unsigned long long cpuCeiling, unsigned long long memoryCeiling)
     {
-        _cpuCeiling = cpuCeiling ? cpuCeiling : ModelFileReader::probeSeconds();
-        _memoryCeiling = memoryCeiling ? memoryCeiling : ModelFileReader::probeMemory();
+        _cpuCeiling = ProcessLimits::cpuCeiling(cpuCeiling ? cpuCeiling : ModelFileReader::probeSeconds());
+        _memoryCeiling =
+            std::min(memoryCeiling ? memoryCeiling : ModelFileReader::probeMemory(), ProcessLimits::hard(RLIMIT_AS));
         struct rusage usage;
         if (::getrusage(RUSAGE_SELF, &usage) == 0)
             _baseSeconds = static_cast<unsigned long long>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1;
@@ -137,12 +154,13 @@ private:
     {
         const unsigned long long seconds =
             std::min(_cpuCeiling, _baseSeconds + ModelFileReader::probeSecondsFor(_bytes));
-        limit(RLIMIT_CPU, seconds, _cpuCeiling + 1);
+        // A read whose limits are not in force is not begun (or not gone on with).
+        if (!ProcessLimits::set(RLIMIT_CPU, seconds, _cpuCeiling + 1)) ::_exit(kLimitsStatus);
         // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
         if (!BoundedAddressSpace::supported()) return;
         const unsigned long long memory =
             std::min(_memoryCeiling, _baseMemory + ModelFileReader::probeMemoryFor(_bytes));
-        limit(RLIMIT_AS, memory, _memoryCeiling);
+        if (!ProcessLimits::set(RLIMIT_AS, memory, _memoryCeiling)) ::_exit(kLimitsStatus);
     }
 
     bool _begun = false;
@@ -473,6 +491,12 @@ int main(int argc, char** argv)
             s_notes = static_cast<int>(value);
             ++i;
         }
+        else if (std::strcmp(argv[i], "--reason") == 0 && i + 1 < argc && parseNumber(argv[i + 1], value) &&
+                 value > 2 && value < 1024)
+        {
+            s_reason = static_cast<int>(value);
+            ++i;
+        }
         else if (std::strcmp(argv[i], "--job") == 0)
             job = true;
         else if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
@@ -486,10 +510,17 @@ int main(int argc, char** argv)
     if (!path && !imageBytes && !streamBytes && !job) return 2;
 
     // Sanitizer builds map terabytes of shadow memory: an address-space cap would stop them at once.
-    // These are the ceilings; once the job is known, the read's budget lowers the soft limits.
-    if (memory > 0 && BoundedAddressSpace::supported()) limit(RLIMIT_AS, memory, memory);
-    if (cpu > 0) limit(RLIMIT_CPU, cpu, cpu + 1);
-    if (output > 0) limit(RLIMIT_FSIZE, output, output);
+    // These are the ceilings, within those the probe was started with (a session's own hard limits);
+    // once the job is known, the read's budget lowers the soft limits. A ceiling that could not be set
+    // refuses the job, once it has been taken, so that the program learns why.
+    if (cpu > 0) cpu = ProcessLimits::cpuCeiling(cpu);
+    if (memory > 0) memory = std::min(memory, ProcessLimits::hard(RLIMIT_AS));
+    if (output > 0) output = std::min(output, ProcessLimits::hard(RLIMIT_FSIZE));
+    bool limited = true;
+    if (memory > 0 && BoundedAddressSpace::supported())
+        limited = ProcessLimits::set(RLIMIT_AS, memory, memory) && limited;
+    if (cpu > 0) limited = ProcessLimits::set(RLIMIT_CPU, cpu, cpu + 1) && limited;
+    if (output > 0) limited = ProcessLimits::set(RLIMIT_FSIZE, output, output) && limited;
     PluginLibraryPolicy::restrictRegistry();
     osgDB::Registry* registry = osgDB::Registry::instance();
     registry->setReadFileCallback(new ProbeReadFileCallback(registry->getReadFileCallback()));
@@ -547,6 +578,8 @@ int main(int argc, char** argv)
             ::_exit(2);
     }
 
+    if (!limited) ::_exit(kLimitsStatus);
+
     unsigned long long size = 0;
     std::string reason;
     // Streams come on standard input only as the ASCII scene stream, read by its own reader.
@@ -582,13 +615,15 @@ int main(int argc, char** argv)
             ImageBytesVisitor images;
             node->accept(images);
             const unsigned long long bound = ModelFileReader::maxAnswerBytes(inputBytes(), images.bytes);
-            if (output == 0 || bound < output) limit(RLIMIT_FSIZE, bound, bound);
+            if ((output == 0 || bound < output) && !ProcessLimits::set(RLIMIT_FSIZE, bound, bound))
+                ::_exit(kLimitsStatus);
             // The stream keeps no names of multi-switch sets: they travel in carriers that the
             // program's reader takes off again.
             SwitchNameCarrier switchNames(*node);
             // Nor the particle systems' state and their templates' tiles.
             ParticleStateCarrier particleState(*node);
-            status = writeScene(*node) ? 0 : 12;
+            status = writeScene(*node) ? 0 : kFailedStatus;
+            if (status != 0) tellReason("the scene read from the file could not be handed to the program");
         }
     }
     catch (const AsciiStreamEnded&)
@@ -611,26 +646,31 @@ int main(int argc, char** argv)
     catch (const BuildBoundError& e)
     {
         std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        tellReason(e.what());
         status = kLargerThanItsSizeStatus;
     }
     catch (const UnknownEnumerationError& e)
     {
         std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        tellReason(e.what());
         status = kUnknownEnumerationStatus;
-    }
-    catch (const BoundedReadError& e)
-    {
-        // Any other bound of the stream readers: the reader failed on the file.
-        std::fprintf(stderr, "peram-probe: %s\n", e.what());
-        status = 12;
     }
     catch (const std::bad_alloc&)
     {
         status = 11;
     }
+    catch (const std::exception& e)
+    {
+        // Any other bound of the stream readers, or a reader's own error: the program tells it as its
+        // own reader tells the same error.
+        std::fprintf(stderr, "peram-probe: %s\n", e.what());
+        tellReason(e.what());
+        status = kFailedStatus;
+    }
     catch (...)
     {
-        status = 12;
+        tellReason("unknown error");
+        status = kFailedStatus;
     }
     if (s_memoryRanOut) status = 11;
     // The verdict is all that is wanted: skip the teardown of the library's singletons.

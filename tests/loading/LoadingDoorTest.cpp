@@ -1,3 +1,4 @@
+#include "loading/BoundedAddressSpace.h"
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <osg/Geode>
+#include <osg/Geometry>
 #include <osg/PagedLOD>
 #include <osg/ProxyNode>
 #include <osg/Texture2D>
@@ -18,11 +20,14 @@
 #include <osgDB/WriteFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,10 +231,11 @@ TEST_F(LoadingDoorTest, EndlessFilesStopAtTheLimits)
     }
 }
 
-// What the probe may spend on a read is scaled with the file: a small ".osg" file that the library's
-// reader turns on for ever (a skeleton whose bone's update block the text leaves open) is stopped
-// after the few seconds its size allows, not the ceiling, while the sound file reads.
-TEST_F(LoadingDoorTest, ADamagedSmallFileIsStoppedWithinTheTimeItsSizeAllows)
+namespace
+{
+/** Writes a small sound ".osg" file of a skinned box at soundPath and gives its text damaged so that
+    the library's reader turns on it for ever: the bone's update block is left open. */
+std::string endlessSkeletonText(const std::string& soundPath)
 {
     osg::ref_ptr<osg::Group> root = fixtures::boxGroup("skinned");
     osg::ref_ptr<osgAnimation::Skeleton> skeleton = new osgAnimation::Skeleton;
@@ -238,26 +244,115 @@ TEST_F(LoadingDoorTest, ADamagedSmallFileIsStoppedWithinTheTimeItsSizeAllows)
     bone->addChild(fixtures::box(osg::Vec3(), 1.0f, "skin").get());
     skeleton->addChild(bone.get());
     root->addChild(skeleton.get());
-    ASSERT_TRUE(osgDB::writeNodeFile(*root, file("sound.osg")));
+    if (!osgDB::writeNodeFile(*root, soundPath)) return std::string();
+    std::string text = fixtures::readFile(soundPath);
+    std::string::size_type at = text.find("osgAnimation::UpdateBone");
+    for (int removed = 0; removed < 3 && at != std::string::npos; ++removed)
+        if ((at = text.find('}', at)) != std::string::npos) text.erase(at, 1);
+    return at == std::string::npos ? std::string() : text;
+}
+
+/** The bytes of an ".ive" file of one triangle, as the library's writer makes it, whose stored count
+    of vertices is then made `vertices`: the library's reader builds that array, zero-filled, before it
+    finds that the file does not hold it. "" when the count is not found. */
+std::string iveWithVertexCount(const std::string& path, int vertices)
+{
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back(osg::Vec3(1.25f, 2.5f, 3.75f));
+    corners->push_back(osg::Vec3(4.25f, 2.5f, 3.75f));
+    corners->push_back(osg::Vec3(1.25f, 6.5f, 3.75f));
+    osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
+    triangle->setVertexArray(corners.get());
+    triangle->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(triangle.get());
+    if (!osgDB::writeNodeFile(*geode, path)) return std::string();
+    std::string bytes = fixtures::readFile(path);
+    const int count = static_cast<int>(corners->size());
+    const std::string stored = std::string(reinterpret_cast<const char*>(&count), sizeof count) +
+                               std::string(reinterpret_cast<const char*>(&corners->front()), sizeof(osg::Vec3));
+    const std::string::size_type at = bytes.find(stored);
+    if (at == std::string::npos) return std::string();
+    bytes.replace(at, sizeof vertices, reinterpret_cast<const char*>(&vertices), sizeof vertices);
+    return bytes;
+}
+
+/** Reads the file as the program does in a process whose hard limits of processor time and (where
+    the build can bound its address space) of memory are first lowered, as a session's `ulimit -t`
+    and `ulimit -v` lower them; the process says on standard error why the read was refused and ends
+    with 0 when that is `expected`. */
+[[noreturn]] void readUnderLoweredHardLimits(const std::string& path, const std::string& expected)
+{
+    const struct rlimit cpu = {40, 40}, memory = {3ull << 30, 3ull << 30};
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 ||
+        (BoundedAddressSpace::supported() && ::setrlimit(RLIMIT_AS, &memory) != 0))
+    {
+        std::fprintf(stderr, "the hard limits could not be lowered\n");
+        std::exit(2);
+    }
+    const ModelFileReader::Result read = ModelFileReader::read(path);
+    std::fprintf(stderr, "%s\n", read.detail.c_str());
+    std::exit(read.status == ModelFileReader::READ_FAILED && read.detail == expected ? 0 : 1);
+}
+}
+
+// What the probe may spend on a read is scaled with the file: a small ".osg" file that the library's
+// reader turns on for ever is stopped after the few seconds its size allows, not the ceiling, while
+// the sound file reads.
+TEST_F(LoadingDoorTest, ADamagedSmallFileIsStoppedWithinTheTimeItsSizeAllows)
+{
+    const std::string text = endlessSkeletonText(file("sound.osg"));
+    ASSERT_FALSE(text.empty());
     ModelFileReader::Result sound = ModelFileReader::read(file("sound.osg"));
     ASSERT_EQ(sound.status, ModelFileReader::READ_OK) << sound.detail;
     ASSERT_NE(fixtures::findFirst<osgAnimation::Bone>(*sound.node), nullptr);
 
-    std::string text = fixtures::readFile(file("sound.osg"));
-    std::string::size_type at = text.find("osgAnimation::UpdateBone");
-    ASSERT_NE(at, std::string::npos) << text;
-    for (int removed = 0; removed < 3; ++removed)
-    {
-        at = text.find('}', at);
-        ASSERT_NE(at, std::string::npos);
-        text.erase(at, 1);
-    }
     fixtures::writeBytes(file("damaged.osg"), text);
     ModelFileReader::Result damaged = ModelFileReader::read(file("damaged.osg"));
     EXPECT_EQ(damaged.status, ModelFileReader::READ_FAILED);
     EXPECT_EQ(damaged.detail, "the file took more than " +
                                   std::to_string(ModelFileReader::probeSecondsFor(text.size())) + " s to read");
     EXPECT_LE(ModelFileReader::probeSecondsFor(text.size()), 5u) << text.size() << " bytes";
+}
+
+// A session's own hard limits (shared machines and containers set them) are below the probe's
+// ceilings, and a hard limit can only be lowered: the read's limits still hold within them. The
+// endless file is stopped after the seconds its size allows, not killed at the session's limit, and
+// a small file that asks for more than a gigabyte is refused at the memory its size allows.
+TEST_F(LoadingDoorTest, TheReadsLimitsHoldUnderTheSessionsOwnHardLimits)
+{
+    const std::string text = endlessSkeletonText(file("sound.osg"));
+    ASSERT_FALSE(text.empty());
+    fixtures::writeBytes(file("endless.osg"), text);
+    const std::string ive = iveWithVertexCount(file("sound.ive"), 100 * 1000 * 1000);
+    ASSERT_FALSE(ive.empty());
+    fixtures::writeBytes(file("vertices.ive"), ive);
+    struct Case
+    {
+        const char* name;
+        std::string refusal;
+        bool needsAddressSpaceCap;
+    };
+    const Case cases[] = {
+        {"endless.osg",
+         "the file took more than " + std::to_string(ModelFileReader::probeSecondsFor(text.size())) + " s to read",
+         false},
+        {"vertices.ive",
+         "the file needs more than " + std::to_string(ModelFileReader::probeMemoryFor(ive.size()) >> 20) + " MB", true},
+    };
+    // The read runs in a process of its own, started afresh: none of this one's probes is taken over.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases)
+    {
+        if (c.needsAddressSpaceCap && !BoundedAddressSpace::supported())
+        {
+            std::cout << c.name << ": this build bounds no address space (sanitizers); its memory is not checked"
+                      << std::endl;
+            continue;
+        }
+        EXPECT_EXIT(readUnderLoweredHardLimits(file(c.name), c.refusal), testing::ExitedWithCode(0), c.refusal)
+            << c.name;
+    }
 }
 
 // A model whose textures or referenced models are not there still opens, and each missing file is

@@ -34,6 +34,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -233,8 +234,9 @@ osg::ref_ptr<osg::HeightField> heightField(unsigned int columns, unsigned int ro
 
 // A shape drawable is tessellated by the library from its shape and detail ratio as the stream is
 // read: what the stored numbers would build is bounded by the file's size before anything is built,
-// in the program's own format and in the text stream the probe reads, while a sound shape is built
-// as the library builds it. A box is made of 24 vertices whatever its ratio.
+// in the program's own format and in the text stream the probe reads (each refused in the same
+// words), while a sound shape is built as the library builds it. A box is made of 24 vertices
+// whatever its ratio.
 TEST_F(ModelFileReaderTest, ShapesAreBoundedByTheFileBeforeTheyAreBuilt)
 {
     if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
@@ -278,7 +280,7 @@ TEST_F(ModelFileReaderTest, ShapesAreBoundedByTheFileBeforeTheyAreBuilt)
         EXPECT_EQ(peram.detail, refused) << c.name;
         ModelFileReader::Result text = ModelFileReader::read(file("damaged.osgt"));
         EXPECT_EQ(text.status, ModelFileReader::READ_FAILED) << c.name;
-        EXPECT_EQ(text.detail, "a shape in the file would build more than the size of the file allows") << c.name;
+        EXPECT_EQ(text.detail, refused) << c.name;
     }
 
     // A box of any ratio is drawn; a height field whose grid the stream cannot hold is refused.
@@ -297,6 +299,51 @@ TEST_F(ModelFileReaderTest, ShapesAreBoundedByTheFileBeforeTheyAreBuilt)
     ModelFileReader::Result fieldRead = ModelFileReader::read(file("field.peram"));
     EXPECT_EQ(fieldRead.status, ModelFileReader::READ_FAILED);
     EXPECT_EQ(fieldRead.detail, "a height field has more heights than the rest of the stream holds");
+}
+
+// Every refusal the probe gives says in words what was wrong, and the same words as this process's
+// reader for the same damage: a height field whose stored grid has more heights than it can hold
+// reads alike as the program's format, as the library's binary stream (which goes on to the probe
+// once this process's reader refuses it) and as its text stream. Whatever a probe ends with, the
+// user is never shown a number of the file reader's.
+TEST_F(ModelFileReaderTest, TheProbesRefusalsSayInWordsWhatWasWrong)
+{
+    if (!probeBuilt()) GTEST_SKIP() << "peram-probe is not built at " << ModelFileReader::probeExecutable();
+    osg::ref_ptr<osg::Group> field = shapeModel(heightField(7777, 3).get(), 1.f);
+    std::string binary = fixtures::streamBytes(*field);
+    const unsigned int area[2] = {7777, 3}, forged[2] = {7777, 600000};
+    const std::string::size_type at = binary.find(std::string(reinterpret_cast<const char*>(area), sizeof area));
+    ASSERT_NE(at, std::string::npos);
+    binary.replace(at, sizeof forged, reinterpret_cast<const char*>(forged), sizeof forged);
+    ASSERT_TRUE(osgDB::writeNodeFile(*field, file("field.osgt")));
+    std::string text = fixtures::readFile(file("field.osgt"));
+    const std::string::size_type textAt = text.find("Area 7777 3");
+    ASSERT_NE(textAt, std::string::npos);
+    text.replace(textAt, std::strlen("Area 7777 3"), "Area 7777 600000");
+    fixtures::writeBytes(file("field.peram"), binary);
+    fixtures::writeBytes(file("field.osgb"), binary);
+    fixtures::writeBytes(file("field.osgt"), text);
+    for (const char* name : {"field.peram", "field.osgb", "field.osgt"})
+    {
+        ModelFileReader::Result read = ModelFileReader::read(file(name));
+        EXPECT_EQ(read.status, ModelFileReader::READ_FAILED) << name;
+        EXPECT_EQ(read.detail, "a height field has more heights than it can hold") << name;
+    }
+
+    // A probe that ends with any status, one it gives or one it never gives (a plug-in that exits,
+    // a sanitizer's abort), after it took its job.
+    ASSERT_TRUE(osgDB::writeNodeFile(*model, file("model.osgt")));
+    for (int status = 1; status < 256; ++status)
+    {
+        const std::string probe = file("probe-" + std::to_string(status));
+        fixtures::writeBytes(probe, "#!/bin/sh\ncat >/dev/null\nexit " + std::to_string(status) + "\n");
+        ASSERT_EQ(::chmod(probe.c_str(), 0700), 0);
+        ModelFileReader::setProbeExecutable(probe);
+        ModelFileReader::Result read = ModelFileReader::read(file("model.osgt"));
+        EXPECT_EQ(read.status, ModelFileReader::READ_FAILED) << status;
+        EXPECT_FALSE(read.detail.empty()) << status;
+        EXPECT_EQ(read.detail.find("status"), std::string::npos) << status << ": " << read.detail;
+    }
 }
 
 // Good files read into exactly the scene the library reads: written out again, both give the same bytes.

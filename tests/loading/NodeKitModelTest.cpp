@@ -745,9 +745,8 @@ TEST_F(NodeKitModelTest, EnumerationsStoredOutsideTheirValuesAreRefusedWithTheRe
             read = ModelFileReader::read(damaged);
             EXPECT_EQ(read.status, ModelFileReader::READ_FAILED);
             EXPECT_FALSE(read.node.valid());
-            const std::string reason =
-                extension == std::string(".peram") ? c.reason : "the file stores a setting with a value it cannot take";
-            EXPECT_NE(read.detail.find(reason), std::string::npos) << read.detail;
+            // The probe hands back the reader's own words, so both roads name the property and value.
+            EXPECT_NE(read.detail.find(c.reason), std::string::npos) << read.detail;
         }
     }
 }
