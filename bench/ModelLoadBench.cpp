@@ -24,8 +24,8 @@
 //   bench_ModelLoadBench --peak program|library|prepared|probe FILE
 // prints the process's peak resident memory (VmHWM) in MB after one load and the load's time in ms, in
 // a process that has read nothing before, as when the program opens its first model ("probe": only the
-// peak of peram-probe reading the file, as the program runs it); bench/load_memory.sh tabulates them,
-// medians of five.
+// peak of peram-probe reading the file, as the program runs it), and for a refused load why, on standard
+// error after "refused: "; bench/load_memory.sh tabulates them, medians of five.
 
 #include "loading/LoadingDoor.h"
 #include "loading/ModelFileReader.h"
@@ -502,6 +502,8 @@ int peak(const std::string& mode, const std::string& path)
     bool cached = false;
     const bool read = timedLoad(road->second, file, milliseconds, error, cached);
     std::printf("%.1f %.0f\n", peakKilobytes() / 1024.0, milliseconds);
+    // Why a load was refused, for the scripts that show it.
+    if (!read) std::fprintf(stderr, "refused: %s\n", error.c_str());
     if (copied) std::remove(file.c_str());
     return read ? 0 : 1;
 }

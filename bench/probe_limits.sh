@@ -8,7 +8,11 @@
 #     largest load and how many took more than 10 s or 1 GB;
 #   - a sparse file of 20 GB (a text model of holes);
 #   - the sound public models and a binary STL of the bunny (the slowest sound reader), each also
-#     through the library's own reader, so that both sides of the bound are seen.
+#     through the library's own reader, so that both sides of the bound are seen;
+#   - per format the slowest and the largest damaged file again, under a session's own hard limits
+#     (PERAM_LIMITS_SESSION, the options of bash's ulimit, "-v 8388608 -t 280" unless set: 8 GB of
+#     address space and 280 s of processor time, as shared machines and containers set them), with
+#     the message the load ends with.
 # A load that has not ended after PERAM_LIMITS_TIMEOUT seconds (400 unless set) is stopped and counted
 # as that long.
 #   bench/probe_limits.sh [release build with PERAM_BENCH=ON, default build-bench]
@@ -20,6 +24,7 @@ models="${PERAM_PUBLIC_DATA:-$here/../shared/data/public}"
 timeout="${PERAM_LIMITS_TIMEOUT:-400}"
 perFormat="${PERAM_LIMITS_PER_FORMAT:-100}"
 jobs="${PERAM_LIMITS_JOBS:-3}"
+session="${PERAM_LIMITS_SESSION:--v 8388608 -t 280}"
 if [ ! -d "$models" ]; then
     echo "probe_limits.sh: the public models are absent" >&2
     exit 0
@@ -46,18 +51,25 @@ with open(sys.argv[2], 'wb') as out:
 EOF
 rm -f "$work/bunny-ascii.stl"
 
-# One load: "seconds MB status" (status 0 read, 1 refused, 124 stopped).
+# One load: "seconds MB status" (status 0 read, 1 refused, 124 stopped); with a third argument, the
+# options of ulimit that the load runs under, and the message the load ended with after the figures.
 measure() {
-    local road="$1" file="$2" figures rc seconds kb
+    local road="$1" file="$2" limits="${3:-}" figures messages rc seconds kb
     figures="$(mktemp)"
+    messages="$(mktemp)"
     rc=0
-    /usr/bin/time -o "$figures" -f '%e %M' timeout -s KILL "$timeout" "$bench" --peak "$road" "$file" \
-        >/dev/null 2>&1 || rc=$?
+    # shellcheck disable=SC2086 # the limits are options, one word each
+    (if [ -n "$limits" ]; then ulimit $limits; fi
+     exec /usr/bin/time -o "$figures" -f '%e %M' timeout -s KILL "$timeout" "$bench" --peak "$road" "$file") \
+        >/dev/null 2>"$messages" || rc=$?
     read -r seconds kb <<<"$(tail -1 "$figures")"
     rm -f "$figures"
     if [ "$rc" = 137 ] || [ "$rc" = 124 ]; then rc=124 seconds="$timeout"; fi
     case "$rc" in 0 | 124) ;; *) rc=1 ;; esac
-    echo "${seconds:-$timeout} $(awk -v k="${kb:-0}" 'BEGIN { printf "%.0f", k / 1024 }') $rc"
+    echo -n "${seconds:-$timeout} $(awk -v k="${kb:-0}" 'BEGIN { printf "%.0f", k / 1024 }') $rc"
+    if [ -n "$limits" ]; then echo -n " $(grep '^refused: ' "$messages" | tail -1 | cut -c10-)"; fi
+    echo
+    rm -f "$messages"
 }
 export -f measure
 export bench timeout
@@ -72,6 +84,15 @@ for format in osg osgb ive flt osgt dae obj ply stl; do
         END { printf "%-5s %5d %9.1f %9d %6d %6d %8d\n", f, n, s, m, slow, big, stopped }' "$work/$format.txt"
     sort -g -r "$work/$format.txt" | head -3 | sed 's/^/      slowest: /'
 done
+
+echo
+echo "the slowest and the largest damaged file of each format, without and with the session's hard limits (ulimit $session)"
+echo "file: s MB status | s MB status: the message"
+for format in osg osgb ive flt osgt dae obj ply stl; do
+    [ -s "$work/$format.txt" ] || continue
+    { sort -g -r "$work/$format.txt" | head -1; sort -k2,2g -r "$work/$format.txt" | head -1; } | sort -u
+done | xargs -P "$jobs" -I{} bash -c 'set -- $1; printf "%-34s %s %s %s | %s\n" "$(basename "$4")" "$1" "$2" "$3" \
+    "$(measure program "$4" "$0")"' "$session" {}
 
 echo
 echo "file: program s MB status | library s MB status"
