@@ -105,18 +105,25 @@ bool parseNumber(const char* text, unsigned long long& value)
     return end && end != text && *end == '\0';
 }
 
+/** Writes all of bytes to the open descriptor; false when it takes no more. */
+bool writeAllTo(int fd, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 /** Tells the program why the read failed, once: the first reason is the one the reader met. */
 void tellReason(const std::string& reason)
 {
     if (s_reason < 0 || reason.empty()) return;
-    const std::string line = reason + '\n';
-    for (std::size_t written = 0; written < line.size();)
-    {
-        const ssize_t n = ::write(s_reason, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
+    writeAllTo(s_reason, reason + '\n');
     s_reason = -1;
 }
 
@@ -263,14 +270,7 @@ private:
     void noteMissing(const std::string& filename)
     {
         if (s_notes < 0 || filename.empty() || !_missing.insert(filename).second) return;
-        const std::string line = filename + '\n';
-        for (std::size_t written = 0; written < line.size();)
-        {
-            const ssize_t n = ::write(s_notes, line.data() + written, line.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            written += static_cast<std::size_t>(n);
-        }
+        writeAllTo(s_notes, filename + '\n');
     }
 
     osg::ref_ptr<osgDB::ReadFileCallback> _previous;
@@ -426,19 +426,6 @@ private:
     std::set<const osg::Image*> _images;
 };
 
-bool writeAll(const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(s_answer, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool writeScene(const osg::Node& node)
 {
     osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
@@ -456,7 +443,7 @@ bool writeScene(const osg::Node& node)
     }
     std::ostringstream stream(std::ios::out | std::ios::binary);
     const osgDB::ReaderWriter::WriteResult result = writer->writeNode(node, stream, options.get());
-    return result.success() && stream.good() && writeAll(stream.str());
+    return result.success() && stream.good() && writeAllTo(s_answer, stream.str());
 }
 }
 
