@@ -223,7 +223,7 @@ void Label::traverse(osg::NodeVisitor& nv)
         return;
     }
     for (unsigned int i = 0; i < getNumChildren(); ++i)
-        if (getChild(i) != _text.get()) getChild(i)->accept(nv);
+        if (getChild(i) != _text.get() && !leftOutOfCull(*getChild(i), nv)) getChild(i)->accept(nv);
 }
 
 const osgText::Text* Label::getStoredText() const

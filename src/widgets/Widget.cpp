@@ -4,11 +4,14 @@
 #include "loading/ModelFileReader.h"
 #include "widgets/Canvas.h"
 
+#include <osg/AlphaFunc>
 #include <osg/LineWidth>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
 #include <osgDB/FileNameUtils>
 #include <osgDB/FileUtils>
+#include <osgUtil/CullVisitor>
+#include <osgUtil/StateGraph>
 #include <osg/Notify>
 
 #include <cmath>
@@ -73,6 +76,38 @@ void vertexWritten(osg::Geometry* geometry, osg::Vec3Array* vertices)
 
 void colorWritten(osg::Geometry*, osg::Vec4Array* colors) { colors->dirty(); }
 
+bool isFullyClear(const osg::Geometry& geometry)
+{
+    const osg::Array* array = geometry.getColorArray();
+    if (!array || array->getType() != osg::Array::Vec4ArrayType || array->getNumElements() == 0) return false;
+    for (const osg::Vec4f& colour : *static_cast<const osg::Vec4Array*>(array))
+        if (colour.a() != 0.0f) return false;
+    return true;
+}
+
+// Whether the state the cull has reached tests alpha against 0 with GREATER, as the display's
+// camera does: a fully clear fragment then changes no colour, depth or stencil.
+bool clearFragmentsDropped(osgUtil::CullVisitor& cv)
+{
+    bool modeFound = false;
+    for (const osgUtil::StateGraph* graph = cv.getCurrentStateGraph(); graph; graph = graph->_parent)
+    {
+        const osg::StateSet* state = graph->getStateSet();
+        if (!state) continue;
+        const osg::StateAttribute::GLModeValue mode = state->getMode(GL_ALPHA_TEST);
+        if (!modeFound && mode != osg::StateAttribute::INHERIT)
+        {
+            if (!(mode & osg::StateAttribute::ON)) return false;
+            modeFound = true;
+        }
+        const osg::AlphaFunc* test =
+            dynamic_cast<const osg::AlphaFunc*>(state->getAttribute(osg::StateAttribute::ALPHAFUNC));
+        if (test)
+            return modeFound && test->getFunction() == osg::AlphaFunc::GREATER && test->getReferenceValue() >= 0.0f;
+    }
+    return false;
+}
+
 float firstColorAlpha(osg::Geometry* geometry)
 {
     osg::Vec4Array* colors = colorsOf(geometry);
@@ -118,6 +153,30 @@ void Widget::accept(osg::NodeVisitor& nv)
         nv.apply(static_cast<osg::Geode&>(*this));
         nv.popFromNodePath();
     }
+}
+
+void Widget::traverse(osg::NodeVisitor& nv)
+{
+    for (unsigned int i = 0; i < getNumChildren(); ++i)
+    {
+        osg::Node* child = getChild(i);
+        if (!leftOutOfCull(*child, nv)) child->accept(nv);
+    }
+}
+
+bool Widget::leftOutOfCull(const osg::Node& child, osg::NodeVisitor& nv) const
+{
+    if (&child != _backgroundGeometry.get() && &child != _borderGeometry.get()) return false;
+    osgUtil::CullVisitor* cv = nv.asCullVisitor();
+    if (!cv) return false;
+    const osg::Geometry& geometry = static_cast<const osg::Geometry&>(child);
+    // A texture (an image background) or an alpha state of its own may give it an alpha of its own.
+    if (const osg::StateSet* own = geometry.getStateSet())
+        if (own->getTextureAttribute(0, osg::StateAttribute::TEXTURE) ||
+            own->getAttribute(osg::StateAttribute::ALPHAFUNC) ||
+            own->getMode(GL_ALPHA_TEST) != osg::StateAttribute::INHERIT)
+            return false;
+    return isFullyClear(geometry) && clearFragmentsDropped(*cv);
 }
 
 bool Widget::outsideParentClip()

@@ -146,9 +146,18 @@ public:
 
     /** Whether everything this widget draws lies outside the scissor of its canvas. */
     bool outsideParentClip();
+    /** Traverses the drawables, except that the display's cull leaves out a fully clear
+        background or border (see leftOutOfCull). */
+    void traverse(osg::NodeVisitor& nv) override;
 
 protected:
     ~Widget() override = default;
+
+    /** Whether the display's cull `nv` leaves out `child`: this widget's background or border
+        with a fully clear colour and no texture. Its alpha test would drop every fragment of it,
+        but a software renderer rasterises, shades and tests them all, and a bar's clear strips
+        cover a good part of the window. Picking still meets it. */
+    bool leftOutOfCull(const osg::Node& child, osg::NodeVisitor& nv) const;
 
     /** Rewrites every corner of the background and border from the position and size. */
     void writeCorners();

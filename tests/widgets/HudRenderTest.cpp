@@ -263,3 +263,81 @@ TEST_F(HudRenderTest, PointerRowsCountUpwardsFromTheBottomPixelRow)
         EXPECT_FLOAT_EQ(listener.event.y, c.y) << "window row " << c.yTop;
     }
 }
+
+namespace
+{
+/** Counts the draws of the drawable it is set on. */
+struct DrawCounter : osg::Drawable::DrawCallback
+{
+    mutable int draws = 0;
+    void drawImplementation(osg::RenderInfo& info, const osg::Drawable* drawable) const override
+    {
+        ++draws;
+        drawable->drawImplementation(info);
+    }
+};
+}
+
+// A fully clear background or border draws nothing (the display's alpha test drops it), yet a
+// software renderer shades every one of its pixels: a bar's clear strips cover much of the window.
+// So it is not drawn at all, while the picture stays the same and the pointer still meets it; the
+// moment it gets some colour it is drawn again, and so is a clear one under a camera that does not
+// test alpha (where blending off would show it).
+TEST_F(HudRenderTest, FullyClearBackgroundsAndBordersAreNotDrawnButStillPicked)
+{
+    RenderHarness harness(kWidth, kHeight);
+    ASSERT_TRUE(harness.valid()) << "no GL context on this display";
+    HudScene scene(harness);
+
+    osg::ref_ptr<PRCanvas> strip = new PRCanvas(WIDGET_BACKGROUND | WIDGET_BORDER);
+    strip->setSize(osg::Vec2f(400, 120));
+    strip->setPosition(osg::Vec2f(40, 40));
+    scene.manager->getUiCanvas()->addWidget(strip.get());
+    osg::ref_ptr<PRLabel> label = new PRLabel("Clear", WIDGET_BACKGROUND | WIDGET_BORDER);
+    label->setSize(osg::Vec2f(120, 40));
+    label->setPosition(osg::Vec2f(20, 20));
+    strip->addWidget(label.get());
+
+    osg::ref_ptr<DrawCounter> stripBackground = new DrawCounter, stripBorder = new DrawCounter,
+                              labelBackground = new DrawCounter;
+    strip->getBackgroundGeometry()->setDrawCallback(stripBackground.get());
+    strip->getBorderGeometry()->setDrawCallback(stripBorder.get());
+    label->getBackgroundGeometry()->setDrawCallback(labelBackground.get());
+    strip->setBgColor(osg::Vec4f(0.2f, 0.3f, 0.4f, 0.0f));
+    strip->setBorderColor(osg::Vec4f(1, 1, 1, 0));
+    label->setBgColor(osg::Vec4f(0.5f, 0.5f, 0.5f, 0.0f));
+    osg::ref_ptr<osg::Image> clear = harness.capture(0.0);
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(stripBackground->draws, 0);
+    EXPECT_EQ(stripBorder->draws, 0);
+    EXPECT_EQ(labelBackground->draws, 0);
+    EXPECT_EQ(scene.manager->pick(300, 140), strip.get()) << "the clear strip still takes the pointer";
+    EXPECT_EQ(scene.manager->pick(70, 70), label.get());
+
+    // The same picture as without those parts at all.
+    osg::ref_ptr<osg::Drawable> parts[] = {strip->getBackgroundGeometry(), strip->getBorderGeometry(),
+                                           label->getBackgroundGeometry()};
+    for (const auto& part : parts) part->getParent(0)->asGeode()->removeDrawable(part.get());
+    osg::ref_ptr<osg::Image> without = harness.capture(0.0);
+    ASSERT_TRUE(without);
+    EXPECT_EQ(RenderHarness::fractionDifferent(*clear, *without, 1), 0.0);
+    strip->addDrawable(parts[0].get());
+    strip->addDrawable(parts[1].get());
+    label->addDrawable(parts[2].get());
+
+    // Faded out to nothing by the widget's own alpha: clear as well.
+    strip->setBgColor(osg::Vec4f(0.2f, 0.3f, 0.4f, 0.5f));
+    strip->setAlpha(0.0f);
+    harness.capture(0.0);
+    EXPECT_EQ(stripBackground->draws, 0) << "a canvas faded out";
+
+    strip->setAlpha(1.0f);
+    harness.capture(0.0);
+    EXPECT_GT(stripBackground->draws, 0) << "a background that shows is drawn";
+
+    // Without the display's alpha test a clear quad is not known to draw nothing: it is drawn.
+    scene.manager->getHudCamera()->getOrCreateStateSet()->removeAttribute(osg::StateAttribute::ALPHAFUNC);
+    scene.manager->getHudCamera()->getOrCreateStateSet()->removeMode(GL_ALPHA_TEST);
+    harness.capture(0.0);
+    EXPECT_GT(labelBackground->draws, 0);
+}
