@@ -672,11 +672,7 @@ TEST_F(ModelFileReaderTest, TextStreamsChangedInOneByteAreRefusedWithTheirReason
     ASSERT_TRUE(osgDB::writeNodeFile(*model, file("whole.osgt")));
     const std::string whole = fixtures::readFile(file("whole.osgt"));
     const auto changed = [&](const std::string& around, std::size_t offset, char byte) {
-        std::string text = whole;
-        const std::string::size_type at = text.find(around);
-        EXPECT_NE(at, std::string::npos) << around;
-        if (at != std::string::npos) text[at + offset] = byte;
-        return text;
+        return fixtures::withByteChanged(whole, around, offset, byte);
     };
     const std::string mismatch = "the text of the file does not match the classes it names";
     const std::string unknownClass = "the file asks for a class or a library that is not read";

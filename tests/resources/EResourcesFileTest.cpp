@@ -251,11 +251,7 @@ TEST_F(EResourcesFileTest, AFileChangedInOneByteIsRefusedAndTheLockedListStays)
     const std::string good = fixtures::readFile(file("locked.ere"));
     ASSERT_NE(good.find("Lock TRUE"), std::string::npos) << good;
     const auto changed = [&](const std::string& around, std::size_t offset, char byte) {
-        std::string text = good;
-        const std::string::size_type at = text.find(around);
-        EXPECT_NE(at, std::string::npos) << around;
-        if (at != std::string::npos) text[at + offset] = byte;
-        return text;
+        return fixtures::withByteChanged(good, around, offset, byte);
     };
     const std::string mismatch = "the text of the file does not match the classes it names";
     const std::string unknownClass = "the file asks for a class or a library that is not read";

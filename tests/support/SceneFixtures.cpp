@@ -9,6 +9,7 @@
 #include <osgDB/WriteFile>
 
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 namespace fixtures
@@ -59,6 +60,16 @@ void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path.c_str(), std::ios::out | std::ios::binary);
     out << bytes;
+}
+
+std::string withByteChanged(const std::string& text, const std::string& around, std::size_t offset, char byte)
+{
+    const std::string::size_type at = text.find(around);
+    if (at == std::string::npos || offset >= around.size())
+        throw std::runtime_error("the fixture holds no \"" + around + "\" to change");
+    std::string changed = text;
+    changed[at + offset] = byte;
+    return changed;
 }
 
 namespace

@@ -22,6 +22,10 @@ std::string readFile(const std::string& path);
 std::string streamBytes(const osg::Node& node);
 /** Writes raw bytes to a file. */
 void writeBytes(const std::string& path, const std::string& bytes);
+/** The text with one byte changed: the byte at `offset` into the first occurrence of `around`.
+    Throws std::runtime_error when the text holds no `around`, so a fixture that no longer has the
+    place a case damages fails the test instead of testing a sound copy. */
+std::string withByteChanged(const std::string& text, const std::string& around, std::size_t offset, char byte);
 /** Counts nodes whose class name is `className` under the node (all children, masks ignored). */
 unsigned int countNodes(osg::Node& node, const std::string& className);
 /** The first node of a class under the node, itself included, depth first (drawables too), or null. */
